@@ -1,0 +1,45 @@
+// The in-memory console of the tests: a grid of cells, a scripted queue of
+// key records, and a record of beeps and of standard output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qenta/platform/console.h"
+
+struct MemoryCell {
+    uint8_t character;
+    uint8_t attribute;
+};
+
+// Installs the memory backend as `console` with a screen of the given size
+// (cleared to blanks on attribute 0x07) and empties its queues and records.
+void MemConsoleInstall(int columns = 80, int rows = 25, bool colour = true);
+// open() fails as on a machine without a terminal.
+void MemConsoleSetNoTerminal(bool noTerminal);
+// The size that the next open()/resume() reports (a resize).
+void MemConsoleResize(int columns, int rows);
+
+MemoryCell MemCell(int row, int column);
+// The characters of a row (or part of one) as a string of bytes.
+std::string MemRowText(int row, int column = 0, int count = -1);
+// Scripted keys: code is scan << 8 | character, as a KeyCode.
+void MemPushKey(uint16_t code, uint16_t shiftState = 0);
+// A shift-state change with no key (Shift pressed or released alone).
+void MemPushShift(uint16_t shiftState);
+size_t MemPendingKeys();
+
+struct MemBeep {
+    int frequency;
+    int milliseconds;
+};
+const std::vector<MemBeep>& MemBeeps();
+const std::string& MemStdout();
+void MemClearRecords();
+
+// Cursor as last placed.
+int MemCursorRow();
+int MemCursorColumn();
+uint16_t MemCursorShape();
+bool MemCursorVisible();

@@ -1,0 +1,25 @@
+// One directory entry as a directory search returns it: the standard-level
+// find record (last-write date and time packed, size, attribute word, name).
+#pragma once
+
+#include <cstdint>
+
+// OS/2 file attribute bits.
+constexpr uint32_t FILE_READONLY = 0x0001;
+constexpr uint32_t FILE_HIDDEN = 0x0002;
+constexpr uint32_t FILE_SYSTEM = 0x0004;
+constexpr uint32_t FILE_DIRECTORY = 0x0010;
+constexpr uint32_t FILE_ARCHIVED = 0x0020;
+
+constexpr int MAX_NAME_LENGTH = 255;  // one path component, as the host allows
+constexpr int MAX_PATH_LENGTH = 259;  // an OS/2 path, without its NUL
+
+struct FindRecord {
+    uint32_t date;        // day | month << 5 | (year - 1980) << 9
+    uint32_t time;        // seconds / 2 | minutes << 5 | hours << 11
+    uint64_t size;        // bytes of data; 64-bit, files may pass 4 GiB
+    uint64_t allocated;   // bytes the file system holds for it
+    uint32_t attributes;  // FILE_* bits
+    uint8_t nameLength;
+    char name[MAX_NAME_LENGTH + 1];  // the host's bytes, NUL-terminated
+};
