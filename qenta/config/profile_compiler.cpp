@@ -1,0 +1,284 @@
+// The profile compiler. A profile is a text file of lines of at most 80
+// characters; each line names an option by its keyword in the first column
+// and gives its value. The options that a profile does not name keep the
+// values of the running program, so the block written is always the running
+// program's own block with the profile applied. Everything is reported on
+// standard output: the full screen is never used here.
+#include "qenta/config/profile_compiler.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/program_exit.h"
+
+namespace {
+
+constexpr int PROFILE_LINE_LENGTH = 80;
+constexpr int WORK_BUFFER_SIZE = 8192;
+constexpr int LABEL_WIDTH = 11;
+constexpr int LABEL_LINE_TEXT = 80;  // characters of a label line before its NUL
+
+// Keyword table, in the order whose positions give the fields.
+constexpr const char* COLOUR_NAMES[16] = {
+    "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "LIGHTGREY",
+    "DARKGREY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN", "LIGHTRED", "LIGHTMAGENTA",
+    "YELLOW", "WHITE"};
+constexpr const char* ROLE_SUFFIXES[ATTR_ROLE_COUNT] = {
+    "MENUBARS", "BUTTONACTIVE", "BUTTONCURRENT", "DEFAULT", "HEADER", "FOOTING",
+    "MARKFILES", "PFKEYS", "MENU", "INPUT", "WINDA", "BANNER", "MENUBUTTON",
+    "MENUACTIVE", "THERM", "MERCURY", "THERMB", "POWER"};
+constexpr const char* STRING_KEYWORDS[4] = {"FORMAT", "DOSMARK", "DEFAULTSORT", "MAXLINES"};
+constexpr const char* CHAR_KEYWORDS[21] = {
+    "STARTUP", "WINDOW", "SETMARK", "CENTERSCROLL", "WARNING", "MARKBEFORE", "LOGO",
+    "LISTCHECK", "SCROLLBEEP", "EGAMODECO80", "MENUTOSTAY", "THERMO", "ESCTOQUIT",
+    "QUICKDOS", "SAFECHAR", "SAFEMARK", "POWERMARK", "DISKSPACE", "CREATEDIRS",
+    "SHOWDIRS", "SHADOWBOXES"};
+
+// A word of a line: the blank-separated pieces, at most a line long.
+struct Word {
+    char text[PROFILE_LINE_LENGTH + 1];
+};
+
+const char* CopyWord(const char* p, Word* word) {
+    while (*p == ' ') p++;
+    int n = 0;
+    while (*p != '\0' && *p != ' ') word->text[n++] = *p++;
+    word->text[n] = '\0';
+    return p;
+}
+
+int ColourNumber(const char* name) {
+    for (int i = 0; i < 16; i++)
+        if (std::strcmp(name, COLOUR_NAMES[i]) == 0) return i;
+    return -1;
+}
+
+// The attribute bytes of both halves as one row of 36, mono first.
+uint8_t* AttributeByte(int index) {
+    return index < ATTR_ROLE_COUNT ? &options.monoAttributes[index]
+                                   : &options.colourAttributes[index - ATTR_ROLE_COUNT];
+}
+
+int AttributeIndex(const char* keyword) {
+    for (int half = 0; half < 2; half++) {
+        const char* prefix = half == 0 ? "FMONO" : "FCOLOR";
+        size_t prefixLength = std::strlen(prefix);
+        if (std::strncmp(keyword, prefix, prefixLength) != 0) continue;
+        for (int role = 0; role < ATTR_ROLE_COUNT; role++)
+            if (std::strcmp(keyword + prefixLength, ROLE_SUFFIXES[role]) == 0)
+                return half * ATTR_ROLE_COUNT + role;
+    }
+    return -1;
+}
+
+char* StringSlot(int slot) {
+    char* slots[4] = {options.FORMAT, options.DOSMARK, options.DEFAULTSORT, options.MAXLINES};
+    return slots[slot];
+}
+
+// Copies text upper-cased into a slot, cut so that it keeps its NUL inside
+// the slot: a longer value must never run on into the next field.
+void StoreUpper(char* slot, int slotSize, const char* text) {
+    int n = 0;
+    for (; text[n] != '\0' && n < slotSize - 1; n++)
+        slot[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[n])));
+    slot[n] = '\0';
+}
+
+int KeywordIndex(const char* keyword, const char* const* table, int count) {
+    for (int i = 0; i < count; i++)
+        if (std::strcmp(keyword, table[i]) == 0) return i;
+    return -1;
+}
+
+// PFn, PFnS, PFnC, PFnA in either case: the command slot, or -1 for a word
+// that names no key (a key number outside 1-10 names none).
+int FunctionKeySlot(const char* word, int* keyNumber, int* group) {
+    const char* p = word + 2;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return -1;
+    int n = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)) && n <= 10) n = n * 10 + (*p++ - '0');
+    if (n < 1 || n > 10) return -1;
+    int g = 0;
+    switch (std::toupper(static_cast<unsigned char>(*p))) {
+        case '\0': g = 0; break;
+        case 'S': g = 1; p++; break;
+        case 'C': g = 2; p++; break;
+        case 'A': g = 3; p++; break;
+        default: return -1;
+    }
+    if (*p != '\0') return -1;
+    *keyNumber = n;
+    *group = g;
+    return 10 * g + n - 1;
+}
+
+void ApplyFunctionKey(const char* word1, const char* word2, const char* rest) {
+    int n = 0, group = 0;
+    int slot = FunctionKeySlot(word1, &n, &group);
+    if (slot < 0) return;
+    char* line = options.pfLabels[(n <= 5 ? 0 : 1) + 2 * group];
+    int column = 16 * ((n - 1) % 5) + 4;
+    std::memset(line + column, ' ', LABEL_WIDTH);
+
+    const char* label = word2;
+    size_t labelLength = std::strlen(word2);
+    const char* command = rest;
+    if (rest[0] == '"') {
+        label = rest + 1;
+        const char* close = std::strchr(label, '"');
+        if (close != nullptr) {
+            labelLength = close - label;
+            command = close + 1;
+        } else {
+            const char* blank = std::strchr(label, ' ');
+            labelLength = blank != nullptr ? static_cast<size_t>(blank - label) : std::strlen(label);
+            command = label + labelLength;
+        }
+        while (*command == ' ') command++;
+    }
+    // A long label runs on into the next key's field, but never past the
+    // line's 80 characters.
+    if (labelLength > static_cast<size_t>(LABEL_LINE_TEXT - column))
+        labelLength = LABEL_LINE_TEXT - column;
+    std::memcpy(line + column, label, labelLength);
+    StoreUpper(options.pfCommands[slot], COMMAND_SLOT_SIZE, command);
+}
+
+}  // namespace
+
+void ApplyProfileLine(const char* rawLine) {
+    char line[PROFILE_LINE_LENGTH + 1];
+    std::strncpy(line, rawLine, PROFILE_LINE_LENGTH);
+    line[PROFILE_LINE_LENGTH] = '\0';
+    for (char* c = line; *c != '\0'; c++)
+        if (*c == '\t') *c = ' ';
+
+    Word w1, w2, w3;
+    const char* p = CopyWord(line, &w1);
+    p = CopyWord(p, &w2);
+    CopyWord(p, &w3);
+    // The value starts as far into the line as the keyword is long, so a
+    // keyword must stand in the first column.
+    const char* rest = line + std::strlen(w1.text);
+    while (*rest == ' ') rest++;
+
+    if (std::toupper(static_cast<unsigned char>(w1.text[0])) == 'P' &&
+        std::toupper(static_cast<unsigned char>(w1.text[1])) == 'F') {
+        ApplyFunctionKey(w1.text, w2.text, rest);
+        return;
+    }
+    int index = AttributeIndex(w1.text);
+    if (index >= 0) {
+        int background = ColourNumber(w2.text);
+        int foreground = ColourNumber(w3.text);
+        if (background >= 0 && foreground >= 0)
+            *AttributeByte(index) = static_cast<uint8_t>((background * 16 + foreground) & 0x7F);
+        return;
+    }
+    index = KeywordIndex(w1.text, STRING_KEYWORDS, 4);
+    if (index >= 0) {
+        StoreUpper(StringSlot(index), STRING_OPTION_SIZE, rest);
+        return;
+    }
+    index = KeywordIndex(w1.text, CHAR_KEYWORDS, 21);
+    if (index >= 0) {
+        (&options.STARTUP)[index] =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        return;
+    }
+    if (std::strncmp(w1.text, "ALT-", 4) == 0 && w1.text[5] == '\0' &&
+        std::isalpha(static_cast<unsigned char>(w1.text[4]))) {
+        int letter = std::toupper(static_cast<unsigned char>(w1.text[4])) - 'A';
+        StoreUpper(options.altCommands[letter], COMMAND_SLOT_SIZE, rest);
+    }
+    // Any other first word makes the line a comment.
+}
+
+int ApplyProfile(const char* profileName) {
+    FILE* profile = std::fopen(profileName, "r");
+    if (profile == nullptr) return 0;
+    char piece[PROFILE_LINE_LENGTH + 1];
+    int lineNumber = 0;
+    bool continued = false;
+    while (std::fgets(piece, sizeof piece, profile) != nullptr) {
+        size_t length = std::strlen(piece);
+        bool complete = length > 0 && piece[length - 1] == '\n';
+        if (complete) piece[--length] = '\0';
+        if (!continued) lineNumber++;
+        // An overlong line is read in pieces of 80, each taken as a line;
+        // say so, since its second piece may well be taken as a keyword.
+        if (!complete && length == PROFILE_LINE_LENGTH && !std::feof(profile) && !continued) {
+            int next = std::fgetc(profile);
+            if (next != EOF && next != '\n')
+                std::printf("Line %d of %s is longer than 80 characters, "
+                            "its rest is read as a line of its own\n",
+                            lineNumber, profileName);
+            if (next != EOF) std::ungetc(next, profile);
+        }
+        continued = !complete && length == PROFILE_LINE_LENGTH;
+        ApplyProfileLine(piece);
+    }
+    std::fclose(profile);
+    return 1;
+}
+
+int LocateBlock(char* buffer, const char* marker, int markerLength, FILE* file) {
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        std::printf("Seek failed to start of file\n");
+        ExitProgram(0);
+    }
+    long base = 0;
+    for (;;) {
+        size_t got = std::fread(buffer, 1, WORK_BUFFER_SIZE, file);
+        for (size_t d = 1; d + markerLength <= got; d++) {
+            if (buffer[d] == marker[0] && std::memcmp(buffer + d, marker, markerLength) == 0) {
+                std::fseek(file, base + static_cast<long>(d) + markerLength + 1, SEEK_SET);
+                return 1;
+            }
+        }
+        if (got < WORK_BUFFER_SIZE) {
+            std::printf("Marker not found translation process canceled\n");
+            std::printf("the marker is =>%s\n", marker);
+            std::fclose(file);
+            ExitProgram(-1);
+        }
+        // Step back by the marker's length, so that a marker cut by the end
+        // of this buffer is found whole in the next one.
+        base = std::ftell(file) - markerLength;
+        if (std::fseek(file, base, SEEK_SET) != 0 || std::ftell(file) != base) {
+            std::printf("Seek failed to 'countr' of file\n");
+            ExitProgram(0);
+        }
+    }
+}
+
+void CompileProfile(const char* targetName, const char* profileName) {
+    static char workBuffer[WORK_BUFFER_SIZE];
+    if (ApplyProfile(profileName) == 0) {
+        std::printf("Profile file %s not found\n", profileName);
+        ExitProgram(-1);
+    }
+    const char* openedName = targetName;
+    FILE* target = std::fopen(targetName, "r+b");
+    if (target == nullptr) {
+        openedName = "QENTA.exe";
+        target = std::fopen("QENTA.EXE", "r+b");
+        if (target == nullptr) {
+            std::printf("Program File QENTA.EXE not found\n");
+            ExitProgram(-1);
+        }
+    }
+    std::printf("I am profiling %s with %s ... \n", openedName, profileName);
+    // The marker is taken from the block's own image, never from a literal:
+    // a copy of the text elsewhere in the program file would be found first.
+    LocateBlock(workBuffer, optionsImage.marker, OPTIONS_MARKER_SIZE - 1, target);
+    bool written = std::fwrite(&options, 1, OPTIONS_BLOCK_SIZE, target) == OPTIONS_BLOCK_SIZE;
+    if (std::fclose(target) != 0) written = false;
+    if (!written) {
+        std::printf("Could not write the options into %s\n", openedName);
+        ExitProgram(-1);
+    }
+    std::fflush(stdout);
+}

@@ -1,0 +1,21 @@
+// The profile compiler: applies a text profile to the program's own options
+// block and writes the block into a program file behind its marker.
+#pragma once
+
+#include <cstdio>
+
+// The whole /PROFILE run. Returns after the block was written; every failure
+// ends the program (exit code -1, or 0 for the seek failures).
+void CompileProfile(const char* targetName, const char* profileName);
+
+// Applies every line of the profile to the in-memory block: 1 when the
+// profile was read, 0 when it could not be opened.
+int ApplyProfile(const char* profileName);
+
+// Applies one profile line (without its line feed) to the in-memory block.
+void ApplyProfileLine(const char* line);
+
+// Searches the open file for the marker in blocks of the buffer's 8192
+// bytes; returns 1 with the file positioned on the first byte after the
+// marker's NUL. Ends the program when the marker is not there.
+int LocateBlock(char* buffer, const char* marker, int markerLength, FILE* file);
