@@ -1,9 +1,27 @@
 // The file-system services of the file manager: named wrappers over the
 // drive, directory, file, date and country calls of the platform layer, with
-// their fatal messages and the pending-error record.
+// their fatal messages and the pending-error record. Nothing here knows the
+// host; the platform layer below (qenta/platform/drive_map.h, host_find.h,
+// dos_attrib.h, host_copy.h ...) does the work.
+//
+// Handles: SetTD, GetTD and CheckDevice take a host file descriptor (int), the
+// handle that the programs' own open calls give.
+//
+// Drives: `driveIndex` and `driveUnit` count from 0 for A:; the `drive`
+// argument of DiskSize, DiskFree and CurDir counts as OS/2 does, 1 for A: and
+// 0 for the current drive.
+//
+// Directory searches: one open search per nesting level (`searchDepth`). The
+// table starts with 25 slots and grows when a tree is deeper, so a deep tree
+// never writes past it; a path longer than 259 characters ends the descent
+// anyway (FindFirst returns 206). Above level 0 a search does not enter a
+// directory reached through a symbolic link (FindFirst returns 18, no more
+// files): the link itself was listed one level up, and a link loop cannot
+// make a subtree search endless.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "qenta/platform/find_record.h"
 
@@ -20,4 +38,64 @@ struct CountryInfo {
 };
 extern CountryInfo countryInfo;
 
+// The nesting level of the loader's directory search: 0 for the directory a
+// path names; the loader raises it before searching a subdirectory and lowers
+// it afterwards.
+extern int searchDepth;
+
+// Fills countryInfo from the locale; a failure prints its message and goes on.
 void GetCountry();
+
+// Dates and times, packed as the file list packs them.
+int SetTD(int handle, uint32_t time, uint32_t date);  // 0, or fatal
+void GetTD(int handle, uint32_t* time, uint32_t* date);
+void GetSysTD(uint32_t* time, uint32_t* date);
+
+// The attribute word of an OS/2 path; -1 when the file or a directory on the
+// way is missing; any other failure is fatal.
+int32_t GetAttrib(const char* path);
+// Puts the low 16 bits of attributes on the path; failures are fatal.
+void PutAttrib(const char* path, uint32_t attributes);
+
+// The current drive's letter ('A' for drive 1).
+char CurDrive();
+// Proves that the drive (0 for A:) has a file system; fatal otherwise.
+void WhatFileSys(int driveIndex);
+// 1 when the drive (0 for A:) holds removable media, 0 for a fixed disk.
+int IsRemove(int driveUnit);
+// Size and free space of a drive (1 for A:, 0 current) in bytes; the return
+// code, bytes set only on 0.
+int DiskSize(int drive, uint64_t* bytes);
+int DiskFree(int drive, uint64_t* bytes);
+// The current directory of a drive (1 for A:, 0 current) into buffer (260
+// bytes), without drive and leading backslash; retries through the
+// critical-error check. 1 when it did not give up, 0 when it did.
+int CurDir(char* buffer, int drive);
+// Makes the drive of path's first letter current; tells the user when it
+// has no drive.
+void ChangeDrive(const char* path);
+// Makes path (or, failing that, its parent) the current directory of its
+// drive; tells the user when neither can be entered.
+void ChangeDir(const char* path);
+
+// Directory searches at the level searchDepth. FindFirst returns the OS/2
+// code and records it in LastError unless it is 18 (no more files);
+// FindNext returns 0 or 18 (and then closes the level's search), any other
+// code is fatal; FindClose closes the search used last.
+int FindFirst(const char* name, FindRecord* record, uint32_t attributes);
+int FindNext(FindRecord* record);
+void FindClose();
+// Closes the searches of every level from `level` down; a search that is
+// abandoned calls it with the level it started at.
+void FindCloseFrom(int level);
+
+// Copies source over target (replacing it), or appends it to target; the
+// copy carries the date and time, the permission bits and the extended
+// attributes, and fails when the target cannot take the extended
+// attributes. The OS/2 return code.
+int SystemCopy(const char* source, const char* target, int append);
+
+// 0 when name is PRN, CON, LPT1 or LPT2 (any case) or handle is a file (or
+// the check gave up); 1 when it is a device or pipe: the handle is closed
+// (through stream when one is given) and the user is told.
+int CheckDevice(int handle, const char* name, FILE* stream);
