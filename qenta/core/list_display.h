@@ -63,6 +63,10 @@ char* FormatDate(char* out, uint32_t date);          // 8 characters + NUL
 char* FormatTime(char* out, uint32_t time);          // 8 characters + NUL (offsets 19-26)
 char* FormatSize(char* out, uint64_t size);          // 9 columns, right-aligned
 char* FormatAttributes(char* out, uint32_t attributes);  // "ASHR" or dashes
+// value in decimal (grouped by thousands when asked) if it fits in width
+// columns, else in whole units of base (1024 for bytes, 1000 for counts)
+// with the suffix K, M, G, ... so that a long number is never shown cut.
+char* FitNumber(char* out, uint64_t value, int width, uint64_t base, bool grouped);
 // A separator after every third digit from the right that has more digits
 // before it: 1234567 gives 1,234,567 with a comma. out holds at least
 // strlen(digits) * 4 / 3 + 1 bytes.

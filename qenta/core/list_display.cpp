@@ -1,0 +1,275 @@
+// Drawing of the main screen below the menu bar: header, list window with
+// the cursor bar, footer, and the function-key label lines; the one-line
+// cursor move with its incremental redraw over the row-text cache. The texts
+// of a line are built in row_format.cpp; the menu bar is not drawn here.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/list_display.h"
+#include "qenta/ui/screen.h"
+
+int markMode = MARK_TOGGLE;
+
+ListDisplay listDisplay = {
+    nullptr,  // rowTexts
+    0,        // slotCount
+    0,        // lastTop
+    0,        // cursorRow
+    0,        // shownTop
+};
+
+namespace {
+
+const char HEADER_TEXT[] =
+    " Filename Ext  Fullpath                            Size     Date     Time   Attr";
+const char FOOTER_TEXT[] =
+    "Line= 0    Size= 0            Toggle   Mark   Unmark    M= 0      Files= 0      ";
+const char MODE_TEXT[] = " Toggle   Mark   Unmark";
+static_assert(sizeof(HEADER_TEXT) == 81 && sizeof(FOOTER_TEXT) == 81);
+
+constexpr int LINE_WIDTH = 80;
+constexpr int NAME_COLUMN = 1;
+constexpr int NAME_WIDTH = 14;
+constexpr int PATH_COLUMN = 15;
+constexpr int PATH_WIDTH = 34;
+constexpr int ROW_TEXT_COLUMN = 49;
+
+constexpr int MODE_COLUMN = 29;
+constexpr int MODE_LENGTH = sizeof(MODE_TEXT) - 1;
+constexpr int MODE_OFFSETS[] = {0, 9, 16};  // the blank before each word
+constexpr int SHIFT_MARK_LENGTH = 7;        // an asterisk and six characters
+
+// Footer fields: column and width.
+constexpr int LINE_COLUMN = 6, LINE_FIELD = 4;
+constexpr int SIZE_COLUMN = 17, SIZE_FIELD = 11;
+constexpr int COUNT_COLUMN = 59, COUNT_FIELD = 4;
+constexpr int FILES_COLUMN = 73, FILES_FIELD = LINE_WIDTH - FILES_COLUMN;
+
+// Writes exactly width cells: the text cut or padded with blanks. Done here
+// rather than through WritePadded because a host path can be longer than
+// that service's scratch buffer, and a redraw writes many such fields.
+void PutPadded(const char* text, int width, uint8_t attribute, CellPosition p) {
+    char cells[LINE_WIDTH];
+    size_t length = strnlen(text, width);
+    memcpy(cells, text, length);
+    memset(cells + length, ' ', width - length);
+    WriteText(cells, width, attribute, p);
+}
+
+// One file line on window row row, from slot row of the cache.
+void DrawLine(int row, bool isCursor) {
+    int entry = fileList.order[fileList.topLine + row];
+    int screenRow = LIST_FIRST_ROW + row;
+    uint8_t attribute = Attr(isCursor ? BANNER : DEFAULT);
+    char mark = static_cast<char>(fileList.marks[entry]);
+    WriteText(&mark, 1, Attr(MARKFILES), Pos(screenRow, 0));
+    WriteText(NameRecordOf(entry)->text, NAME_WIDTH, attribute, Pos(screenRow, NAME_COLUMN));
+    PutPadded(fileList.paths[entry], PATH_WIDTH, attribute, Pos(screenRow, PATH_COLUMN));
+    WriteText(listDisplay.rowTexts[row], ROW_TEXT_LENGTH, attribute,
+              Pos(screenRow, ROW_TEXT_COLUMN));
+}
+
+void DrawWindow() {
+    int cursorRow = fileList.cursorLine - fileList.topLine;
+    for (int row = 0; row <= fileList.windowSpan; row++)
+        DrawLine(row, row == cursorRow);
+    for (int row = fileList.windowSpan + 1; row <= video.listSpan; row++)
+        FillCells(' ', LINE_WIDTH, Attr(DEFAULT), Pos(LIST_FIRST_ROW + row, 0));
+    listDisplay.cursorRow = cursorRow;
+    listDisplay.shownTop = fileList.topLine;
+}
+
+void DrawFooterTemplate() {
+    WriteText(FOOTER_TEXT, LINE_WIDTH, Attr(FOOTING), Pos(FooterRow(), 0));
+    ShowMode();
+    char number[24];
+    FitNumber(number, static_cast<uint64_t>(fileList.fileCount), FILES_FIELD, 1000, false);
+    WriteText(number, static_cast<int>(strlen(number)), Attr(FOOTING),
+              Pos(FooterRow(), FILES_COLUMN));
+}
+
+// The slots the cache must hold for the current screen.
+bool EnsureRowTexts() {
+    int rows = video.rows > video.listSpan + 1 ? video.rows : video.listSpan + 1;
+    return AllocRowTexts(rows);
+}
+
+void ShiftSlots(int top, int delta) {
+    int moved = fileList.bottomLine - top;  // slots that keep their text
+    char (*slots)[ROW_TEXT_SIZE] = listDisplay.rowTexts;
+    if (delta > 0) {
+        memmove(slots[0], slots[1], static_cast<size_t>(moved) * ROW_TEXT_SIZE);
+        FormatRowText(moved, fileList.bottomLine);
+    } else {
+        memmove(slots[1], slots[0], static_cast<size_t>(moved) * ROW_TEXT_SIZE);
+        FormatRowText(0, top);
+    }
+}
+
+}  // namespace
+
+int FooterRow() { return video.listSpan + 6; }
+
+bool AllocRowTexts(int rows) {
+    if (rows <= listDisplay.slotCount)
+        return true;
+    size_t bytes = static_cast<size_t>(rows) * ROW_TEXT_SIZE;
+    auto* slots = static_cast<char(*)[ROW_TEXT_SIZE]>(AllocOrReport(bytes));
+    if (slots == nullptr)
+        return false;
+    memset(slots, 0, bytes);
+    if (listDisplay.rowTexts != nullptr) {
+        memcpy(slots, listDisplay.rowTexts,
+               static_cast<size_t>(listDisplay.slotCount) * ROW_TEXT_SIZE);
+        free(listDisplay.rowTexts);
+    }
+    listDisplay.rowTexts = slots;
+    listDisplay.slotCount = rows;
+    return true;
+}
+
+void MoveCursor(int n) {
+    FileList& list = fileList;
+    int margin = options.CENTERSCROLL == 'Y' ? list.windowSpan / 2 : 0;
+    list.cursorLine += n;
+    if (list.cursorLine > list.lineCount - 1)
+        list.cursorLine = list.lineCount - 1;
+    if (list.cursorLine < 0)
+        list.cursorLine = 0;
+    if (list.cursorLine < list.topLine + margin) {
+        if (list.topLine > 0)
+            list.topLine--;
+        list.bottomLine = list.topLine + list.windowSpan;
+    }
+    if (list.cursorLine > list.bottomLine - margin) {
+        if (list.bottomLine < list.lineCount - 1)
+            list.bottomLine++;
+        list.topLine = list.bottomLine - list.windowSpan;
+    }
+}
+
+void FillRowTexts(int top, int delta) {
+    if (!EnsureRowTexts())
+        return;
+    if (delta == 1 || delta == -1) {
+        if (top == listDisplay.lastTop)
+            return;
+        if (top - listDisplay.lastTop == delta) {
+            ShiftSlots(top, delta);
+            listDisplay.lastTop = top;
+            return;
+        }
+    }
+    listDisplay.lastTop = top;
+    for (int row = 0; row <= video.listSpan && top + row < fileList.lineCount; row++)
+        FormatRowText(row, top + row);
+}
+
+// The window scrolled when topLine differs from the line the rows show; the
+// rows to rewrite follow from that, not from the cursor's row, so a window
+// with an odd number of rows (where the centred cursor sits one row below
+// the middle going down) and a cursor left off-centre by a resize both stay
+// right.
+void StepRedraw(int delta) {
+    int shift = fileList.topLine - listDisplay.shownTop;
+    if (shift > 1 || shift < -1) {
+        DrawWindow();
+        ShowFooterCounts();
+        return;
+    }
+    int newRow = fileList.cursorLine - fileList.topLine;
+    int oldRow = listDisplay.cursorRow - shift;
+    if (shift != 0) {
+        ScrollList(shift > 0 ? 1 : -1);
+        listDisplay.shownTop = fileList.topLine;
+        int incoming = shift > 0 ? fileList.bottomLine - fileList.topLine : 0;
+        if (incoming != newRow && incoming != oldRow)
+            DrawLine(incoming, false);
+    }
+    if (oldRow != newRow && oldRow >= 0 && oldRow <= fileList.windowSpan)
+        DrawLine(oldRow, false);
+    DrawLine(newRow, true);
+    listDisplay.cursorRow = newRow;
+    ShowFooterCounts();
+}
+
+void RedrawList(int delta, int full) {
+    if (fileList.windowSpan == -1)
+        return;
+    if (delta != 0)
+        MoveCursor(delta);
+    FillRowTexts(fileList.topLine, delta);
+    if (listDisplay.rowTexts == nullptr)
+        return;  // the cache could not be had; the shortage was reported
+    if (delta == 1 || delta == -1) {
+        StepRedraw(delta);
+        return;
+    }
+    if (full)
+        WriteText(HEADER_TEXT, LINE_WIDTH, Attr(HEADER), Pos(HEADER_ROW, 0));
+    DrawWindow();
+    if (full)
+        DrawFooterTemplate();
+    ShowFooterCounts();
+}
+
+void ShowFooterCounts() {
+    char number[40];
+    int row = FooterRow();
+    uint8_t attribute = Attr(FOOTING);
+    FitNumber(number, static_cast<uint64_t>(fileList.cursorLine) + 1, LINE_FIELD, 1000, false);
+    PutPadded(number, LINE_FIELD, attribute, Pos(row, LINE_COLUMN));
+    FitNumber(number, fileList.markedSize, SIZE_FIELD, 1024, true);
+    PutPadded(number, SIZE_FIELD, attribute, Pos(row, SIZE_COLUMN));
+    FitNumber(number, static_cast<uint64_t>(fileList.markedCount), COUNT_FIELD, 1000, false);
+    PutPadded(number, COUNT_FIELD, attribute, Pos(row, COUNT_COLUMN));
+}
+
+void ShowMode() {
+    if (fileList.windowSpan == -1)
+        return;
+    char text[MODE_LENGTH + 1];
+    memcpy(text, MODE_TEXT, sizeof text);
+    text[MODE_OFFSETS[markMode]] = '*';
+    WriteText(text, MODE_LENGTH, Attr(FOOTING), Pos(FooterRow(), MODE_COLUMN));
+    ShowShiftMark();
+}
+
+void ShowShiftMark() {
+    if (!ShiftMarkActive())
+        return;
+    int offset = MODE_OFFSETS[markMode];
+    char text[SHIFT_MARK_LENGTH];
+    memcpy(text, MODE_TEXT + offset, SHIFT_MARK_LENGTH);
+    text[0] = '*';
+    WriteText(text, SHIFT_MARK_LENGTH, Attr(POWER), Pos(FooterRow(), MODE_COLUMN + offset));
+}
+
+bool ShiftMarkActive() {
+    switch (shiftMode) {
+    case 3:
+        return true;
+    case 64:
+        return options.LISTCHECK == 'C';
+    case 67:
+        return options.LISTCHECK != 'C';
+    default:
+        return false;
+    }
+}
+
+void ShowLabels(int shift) {
+    int pair = 0;  // plain
+    if (shift & 0x03)
+        pair = 1;
+    else if (shift & 0x04)
+        pair = 2;
+    else if (shift & 0x08)
+        pair = 3;
+    int row = video.listSpan + 7;
+    PutPadded(options.pfLabels[2 * pair], LINE_WIDTH, Attr(PFKEYS), Pos(row, 0));
+    PutPadded(options.pfLabels[2 * pair + 1], LINE_WIDTH, Attr(PFKEYS), Pos(row + 1, 0));
+}
