@@ -1,0 +1,133 @@
+// The pull-down menu: a framed vertical list of items with the highlighted
+// item's description on row 2, chosen by the cursor keys, Enter or the hot
+// letter; and the same choice made without a screen from a command's first
+// word. Leaves its frame on the screen; the caller redraws what lies below.
+#include <cstring>
+
+#include "qenta/ui/menu.h"
+
+// The one pull-down shown at a time: its place and its items.
+struct PullDownState {
+    const int32_t* menu;  // the menu definition being shown
+    int count;            // its item count
+    int width;            // the first label's length: the inside width
+    int top;              // frame row
+    int left;             // frame column
+};
+
+static PullDownState pullDown;
+
+constexpr KeyCode KEY_ESC = 0x011B;
+constexpr KeyCode KEY_SHIFT_Q = 0x1051;
+constexpr KeyCode KEY_Q = 0x1071;
+
+static const char* ItemLabel(const int32_t* menu, int position) {
+    return menuItems[menu[position + 1]].label;
+}
+
+static char UpperCase(char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+// Writes the label of item position (0-based) unpadded, cut at the menu's
+// width so that a highlight never runs over the frame.
+static void DrawItemLabel(int position, uint8_t attribute) {
+    const char* label = ItemLabel(pullDown.menu, position);
+    int length = strlen(label);
+    if (length > pullDown.width) length = pullDown.width;
+    WriteText(label, length, attribute, Pos(pullDown.top + 1 + position, pullDown.left + 1));
+}
+
+static void DrawMenuFrame() {
+    DrawBox(pullDown.top, pullDown.left, pullDown.top + pullDown.count + 1,
+            pullDown.left + pullDown.width + 1, Attr(MENU));
+    for (int i = 0; i < pullDown.count; i++) {
+        WritePadded(ItemLabel(pullDown.menu, i), pullDown.width, Attr(MENUBUTTON),
+                    Pos(pullDown.top + 1 + i, pullDown.left + 1));
+    }
+}
+
+static void HighlightItem(int position) {
+    DrawItemLabel(position, Attr(MENUACTIVE));
+    uint8_t descriptionBlank = options.WINDOW == 'B' ? Attr(WINDA) : Attr(MENUBARS);
+    FillCells(' ', 77, descriptionBlank, Pos(2, 2));
+    const char* description = menuItems[pullDown.menu[position + 1]].description;
+    WriteText(description, strlen(description), Attr(MENUBARS), Pos(2, 2));
+}
+
+// The first item whose label begins with the letter, or -1.
+static int ItemByLetter(char letter) {
+    for (int i = 0; i < pullDown.count; i++) {
+        if (UpperCase(ItemLabel(pullDown.menu, i)[0]) == letter) return i;
+    }
+    return -1;
+}
+
+static bool IsLeftOrRight(KeyCode key) {
+    return key == 0x4B00 || key == 0x4BE0 || key == 0x4D00 || key == 0x4DE0;
+}
+
+int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
+    pullDown.menu = menu;
+    pullDown.count = menu[0];
+    pullDown.width = strlen(ItemLabel(menu, 0));
+    pullDown.top = position / 80;
+    pullDown.left = position % 80;
+    DrawMenuFrame();
+    int current = 0;
+    for (;;) {
+        HighlightItem(current);
+        ScreenFlush();
+        KeyCode key = GetKey();
+        int shown = current;
+        char character = key & 0xFF;
+        if (character == '\r') return current;
+        if (key == KEY_ESC || key == KEY_SHIFT_Q || key == KEY_Q) return -1;
+        if (key == 0x4800 || key == 0x48E0) {
+            current = current == 0 ? pullDown.count - 1 : current - 1;
+        } else if (key == 0x5000 || key == 0x50E0) {
+            current = current == pullDown.count - 1 ? 0 : current + 1;
+        } else if (IsLeftOrRight(key)) {
+            if (arrows) return key;
+            ErrorBeep();
+        } else {
+            char letter = UpperCase(character);
+            int found = letter >= 'A' && letter <= 'Z' ? ItemByLetter(letter) : -1;
+            if (found >= 0) {
+                DrawItemLabel(current, Attr(MENUBUTTON));
+                DrawItemLabel(found, Attr(MENUACTIVE));
+                return found;
+            }
+            ErrorBeep();
+        }
+        DrawItemLabel(shown, Attr(MENUBUTTON));
+    }
+}
+
+static char* SkipBlanksIn(char* p) {
+    while (*p == ' ') p++;
+    return p;
+}
+
+// True when label begins with the length characters of word, any case; a
+// word longer than the label never matches.
+static bool LabelBeginsWith(const char* label, const char* word, int length) {
+    for (int i = 0; i < length; i++) {
+        if (label[i] == 0 || UpperCase(label[i]) != UpperCase(word[i])) return false;
+    }
+    return true;
+}
+
+int MenuChoiceFromText(char** text, const int32_t* menu) {
+    char* word = SkipBlanksIn(*text);
+    if (*word == 0) return -1;
+    int length = 0;
+    while (word[length] != 0 && word[length] != ' ') length++;
+    for (int i = 0; i < menu[0]; i++) {
+        if (LabelBeginsWith(ItemLabel(menu, i), word, length)) {
+            *text = SkipBlanksIn(word + length);
+            return i;
+        }
+    }
+    return -1;
+}
