@@ -20,3 +20,30 @@ const char* HistoryPrev();
 
 void CommandPause();
 int AltCommand(KeyCode key);
+
+// The fields Prompt can offer: its buffer holds 264 bytes (the field, a
+// spare byte and the NUL).
+constexpr int PROMPT_FIELD_MAX = 262;
+
+// The framed prompt with a line field, for the one caller that must tell
+// Esc from an empty field: LineInput's result (-1 Esc, 0 empty, else the
+// length before the leading blanks were dropped); the answer is set only
+// when it is 1 or more.
+int PromptLine(char* answer, const char* title, int length, int upcase);
+
+// The COMMAND machinery's quiet flag: when set, CommandPause does not wait.
+// It starts from the QUICKDOS option.
+extern bool CommandQuiet;
+
+// Runs one Alt+letter slot's text as a command line of the COMMAND
+// machinery; AltCommand calls it when it is set. Its result is not used.
+extern int (*altCommandRunner)(const char* commandText);
+
+// A key without a character: character 0, or 0xE0 with a scan code (the
+// grey cursor block). Such a key is never typed into a field.
+bool KeyHasNoCharacter(KeyCode key);
+// The letter (0 for Alt+A ... 25 for Alt+Z) of an Alt+letter key, else -1.
+int AltLetterIndex(KeyCode key);
+// The letter's Alt command slot as a NUL-terminated text (empty when the
+// slot is empty).
+const char* AltSlotText(int letter);

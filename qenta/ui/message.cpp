@@ -1,0 +1,194 @@
+// The message forms of the message area (framed message, key message, title,
+// Esc question, framed prompt with its one-letter question), the pause after
+// a child command and the Alt+letter command keys of the file list. The line
+// editor itself is in line_input.cpp, the history in input_history.cpp.
+#include "qenta/ui/message.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+
+bool CommandQuiet = options.QUICKDOS == 'Y';
+int (*altCommandRunner)(const char* commandText) = nullptr;
+
+constexpr KeyCode KEY_ESC = 0x011B;
+constexpr int CENTRE_WIDTH = 77;
+
+// Alt+A .. Alt+Z: the letter keys' scan codes, character 0.
+static const KeyCode altLetterKeys[26] = {
+    7680, 12288, 11776, 8192, 4608, 8448, 8704, 8960, 5888, 9216, 9472, 9728, 12800,
+    12544, 6144, 6400, 4096, 4864, 7936, 5120, 5632, 12032, 4352, 11520, 5376, 11264,
+};
+
+// The one-letter question reads keys as a console's read-with-echo does: a
+// key without a character arrives as two characters, 0 or 0xE0 first and
+// then its scan code.
+struct EchoReader {
+    bool pending;      // the scan code of the last key is still to be delivered
+    uint8_t scanCode;  // that scan code
+};
+static EchoReader echoReader = {false, 0};
+
+int AltLetterIndex(KeyCode key) {
+    for (int letter = 0; letter < 26; ++letter) {
+        if (altLetterKeys[letter] == key) return letter;
+    }
+    return -1;
+}
+
+const char* AltSlotText(int letter) {
+    // The slots come from the executable file; one without its NUL is cut
+    // at the slot's end instead of running into the next one.
+    static char text[COMMAND_SLOT_SIZE + 1];
+    memcpy(text, options.altCommands[letter], COMMAND_SLOT_SIZE);
+    text[COMMAND_SLOT_SIZE] = 0;
+    return text;
+}
+
+static int CentredColumn(int base, const char* text) {
+    return base + (CENTRE_WIDTH - static_cast<int>(strlen(text))) / 2;
+}
+
+static void WriteLine(const char* text, CellPosition p) {
+    WriteText(text, static_cast<int>(strlen(text)), Attr(INPUT), p);
+}
+
+// Rows 1 and 2 blanked, the text centred on row 1 and the area framed;
+// returns the text's column.
+static int FramedTitle(const char* text) {
+    uint8_t input = Attr(INPUT);
+    int column = CentredColumn(2, text);
+    FillCells(' ', 79, input, Pos(1, 1));
+    WriteLine(text, Pos(1, column));
+    FillCells(' ', 79, input, Pos(2, 1));
+    DrawBox(0, 0, 3, 79, input);
+    return column;
+}
+
+KeyCode MessageBox(const char* text) {
+    HideCursor();
+    int column = FramedTitle(text);
+    WriteLine("Press any key to continue.", Pos(2, column));
+    return GetKey();
+}
+
+KeyCode KeyMessage(const char* text) {
+    char line[80];
+    snprintf(line, sizeof line, "%s, type any key to abort/continue.", text);
+    FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
+    WriteLine(line, Pos(2, 2));
+    return GetKey();
+}
+
+void ShowTitle(const char* text) {
+    FillCells(' ', 78, Attr(INPUT), Pos(1, 1));
+    WriteLine(text, Pos(1, CentredColumn(1, text)));
+}
+
+bool EscPrompt(const char* text) {
+    ErrorBeep();
+    if (text[0] != 0) ShowTitle(text);
+    FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
+    WriteLine("press [ESC] to quit, or another key to continue", Pos(2, 2));
+    return GetKey() == KEY_ESC;
+}
+
+bool KeyHasNoCharacter(KeyCode key) {
+    uint8_t character = key & 0xFF;
+    return character == 0 || (character == 0xE0 && (key >> 8) != 0);
+}
+
+// One character read with echo at p.
+static uint8_t ReadEchoChar(CellPosition p) {
+    uint8_t character;
+    if (echoReader.pending) {
+        echoReader.pending = false;
+        character = echoReader.scanCode;
+    } else {
+        KeyCode key = GetKey();
+        character = key & 0xFF;
+        if (KeyHasNoCharacter(key)) {
+            echoReader.pending = true;
+            echoReader.scanCode = key >> 8;
+        }
+    }
+    // Control characters move a console's cursor instead of showing.
+    if (character >= ' ') WriteText(reinterpret_cast<const char*>(&character), 1, Attr(INPUT), p);
+    return character;
+}
+
+static int AskLetter(char* answer) {
+    CellPosition p = Pos(2, 3);
+    int letter;
+    do {
+        SetCursor(p, video.cursors[0], 0, 0);
+        letter = toupper(ReadEchoChar(p));
+        if (letter == 27) letter = 'N';
+    } while (letter != 'Y' && letter != 'N' && letter != 'G');
+    answer[0] = static_cast<char>(letter);
+    answer[1] = 0;
+    HideCursor();
+    return 1;
+}
+
+static int AskLine(char* answer, int length, int upcase) {
+    char field[PROMPT_FIELD_MAX + 2];
+    // The field cannot be wider than the buffer behind it.
+    if (length > PROMPT_FIELD_MAX) length = PROMPT_FIELD_MAX;
+    int result = LineInput(field, length, Pos(2, 3), Attr(INPUT), 0);
+    if (result < 1) {
+        HideCursor();
+        return result;
+    }
+    const char* text = field;
+    while (*text == ' ') ++text;
+    strcpy(answer, text);
+    HideCursor();
+    if (upcase) {
+        for (char* c = answer; *c; ++c) *c = static_cast<char>(toupper(static_cast<uint8_t>(*c)));
+    }
+    return result;
+}
+
+static void PromptFrame(const char* title) {
+    FramedTitle(title);
+    WriteLine(">", Pos(2, 1));
+}
+
+int PromptLine(char* answer, const char* title, int length, int upcase) {
+    PromptFrame(title);
+    return AskLine(answer, length, upcase);
+}
+
+int Prompt(char* answer, const char* title, int length, int upcase) {
+    PromptFrame(title);
+    if (length == 1) return AskLetter(answer);
+    return AskLine(answer, length, upcase) >= 1 ? 1 : 0;
+}
+
+void CommandPause() {
+    if (!CommandQuiet) {
+        WriteStdout("\nPress any key to continue...\n");
+        GetKey();
+    }
+    RedrawScreen();
+}
+
+int AltCommand(KeyCode key) {
+    int letter = AltLetterIndex(key);
+    if (letter < 0) return 0;
+    // A copy: the command may ask for input, and an Alt+letter key there
+    // reads the slots again.
+    char text[COMMAND_SLOT_SIZE + 1];
+    strcpy(text, AltSlotText(letter));
+    if (text[0] == 0) {
+        ErrorBeep();
+        return 1;
+    }
+    SetCursor(0, 0, 0, 0);
+    if (altCommandRunner) altCommandRunner(text);
+    CommandPause();
+    return 1;
+}
