@@ -1,0 +1,299 @@
+// The file-system services: each wraps one or two calls of the platform
+// layer, turns its result into the packed forms of the file list, and
+// reports a failure either fatally (message and exit code) or through
+// LastError for the critical-error check.
+#include "qenta/core/fs_service.h"
+
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "qenta/core/program_exit.h"
+#include "qenta/platform/dos_attrib.h"
+#include "qenta/platform/drive_info.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_copy.h"
+#include "qenta/platform/host_country.h"
+#include "qenta/platform/host_device.h"
+#include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_find.h"
+#include "qenta/platform/host_time.h"
+#include "qenta/platform/path_resolve.h"
+#include "qenta/ui/critical_error.h"
+#include "qenta/ui/message.h"
+
+int32_t LastError = 0;
+CountryInfo countryInfo = {};
+int searchDepth = 0;
+
+namespace {
+
+constexpr int INITIAL_SEARCH_SLOTS = 25;
+constexpr int NO_SEARCH = -1;
+
+struct SearchHandles {
+    std::vector<int> byLevel;  // open search of each nesting level, NO_SEARCH when none
+    int lastUsed;              // the handle FindFirst or FindNext used last
+};
+SearchHandles searchHandles = {std::vector<int>(INITIAL_SEARCH_SLOTS, NO_SEARCH), NO_SEARCH};
+
+int& SlotOf(int level) {
+    if (size_t(level) >= searchHandles.byLevel.size()) {
+        searchHandles.byLevel.resize(size_t(level) + 1, NO_SEARCH);
+    }
+    return searchHandles.byLevel[size_t(level)];
+}
+
+void ForgetHandle(int handle) {
+    for (int& slot : searchHandles.byLevel) {
+        if (slot == handle) slot = NO_SEARCH;
+    }
+}
+
+// The host path of an OS/2 path, or the OS/2 code why there is none.
+int HostOf(const char* path, HostPath* host) {
+    return ResolveOs2Path(path, host, true);
+}
+
+int QueryPathAttributes(const char* path, HostPath* host, uint32_t* attributes) {
+    int rc = HostOf(path, host);
+    if (rc == NO_ERROR) rc = HostQueryAttributes(host->host.c_str(), attributes);
+    return rc;
+}
+
+bool IsReservedDevice(const char* name) {
+    static const char* const names[] = {"PRN", "CON", "LPT1", "LPT2"};
+    for (const char* device : names) {
+        if (SameNameIgnoringCase(name, device)) return true;
+    }
+    return false;
+}
+
+// Drive index 0.. of an OS/2 drive number (1 for A:, 0 current).
+int DriveIndexOf(int drive) {
+    return drive == 0 ? HostQueryCurrentDisk() - 1 : drive - 1;
+}
+
+}  // namespace
+
+void GetCountry() {
+    HostCountry country = {};
+    int rc = HostCountryInfo(&country);
+    if (rc != NO_ERROR) {
+        printf("Error in GetCountry rc = %d\n", rc);
+        fflush(stdout);
+    }
+    countryInfo.dateSeparator = country.dateSeparator;
+    countryInfo.timeSeparator = country.timeSeparator;
+    countryInfo.thousandsSeparator = country.thousandsSeparator;
+    countryInfo.timeFormat = char('0' + country.clock24);
+    countryInfo.dateFormat = char('0' + country.dateOrder);
+}
+
+int SetTD(int handle, uint32_t time, uint32_t date) {
+    struct stat info;
+    if (fstat(handle, &info) != 0) {
+        int rc = OsErrorFromErrno(errno);
+        FatalError(rc, "Error in SetTD (DosGetFileInfo) rc = %d\n", rc);
+    }
+    struct timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[0].tv_sec = 0;
+    times[1].tv_sec = UnpackHostTime(date, time);
+    times[1].tv_nsec = 0;
+    if (futimens(handle, times) != 0) {
+        int rc = OsErrorFromErrno(errno);
+        FatalError(rc, "Error in SetTD (DosSetFileInfo) rc = %d\n", rc);
+    }
+    return NO_ERROR;
+}
+
+void GetTD(int handle, uint32_t* time, uint32_t* date) {
+    struct stat info;
+    if (fstat(handle, &info) != 0) {
+        int rc = OsErrorFromErrno(errno);
+        FatalError(rc, "Error in SetTD (DosGetFileInfo) rc = %d\n", rc);
+    }
+    PackHostTime(info.st_mtime, date, time);
+}
+
+void GetSysTD(uint32_t* time, uint32_t* date) {
+    time_t now = ::time(nullptr);
+    struct tm local;
+    if (now == time_t(-1) || localtime_r(&now, &local) == nullptr) {
+        FatalError(ERROR_GEN_FAILURE, "GetSysTD error, rc = %d\n", ERROR_GEN_FAILURE);
+    }
+    PackBrokenDown(local, date, time);
+}
+
+int32_t GetAttrib(const char* path) {
+    HostPath host;
+    uint32_t attributes = 0;
+    int rc = QueryPathAttributes(path, &host, &attributes);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return -1;
+    if (rc != NO_ERROR) FatalError(rc, "GetAttrib error, rc = %d\n", rc);
+    return int32_t(attributes & 0xFFFF);
+}
+
+void PutAttrib(const char* path, uint32_t attributes) {
+    HostPath host;
+    uint32_t current = 0;
+    int rc = QueryPathAttributes(path, &host, &current);
+    if (rc != NO_ERROR) FatalError(rc, "PutAttrib (DosQueryPathInfo) error, rc = %d\n", rc);
+    rc = HostSetAttributes(host.host.c_str(), attributes & 0xFFFF);
+    // A file in use: the plain attribute call is tried once more.
+    if (rc == ERROR_SHARING_VIOLATION) rc = HostSetAttributes(host.host.c_str(), attributes & 0xFFFF);
+    if (rc != NO_ERROR) FatalError(rc, "PutAttrib (DosSetPathInfo) error, rc = %d\n", rc);
+}
+
+char CurDrive() {
+    int drive = HostQueryCurrentDisk();
+    if (drive < 1 || drive > DRIVE_COUNT) {
+        FatalError(ERROR_INVALID_DRIVE, "CurDrive error, rc = %d\n", ERROR_INVALID_DRIVE);
+    }
+    WhatFileSys(drive - 1);
+    return char('A' + drive - 1);
+}
+
+void WhatFileSys(int driveIndex) {
+    int rc = HostFsAttached(driveIndex);
+    if (rc != NO_ERROR) FatalError(rc, "WhatFileSys error, rc = %d\n", rc);
+}
+
+int IsRemove(int driveUnit) {
+    int removable = 0;
+    int rc = HostIsRemovable(driveUnit, &removable);
+    if (rc != NO_ERROR) FatalError(rc, "IsRemove error, rc = %d\n", rc);
+    return removable;
+}
+
+int DiskSize(int drive, uint64_t* bytes) {
+    uint64_t total = 0, available = 0;
+    int rc = HostDiskSpace(DriveIndexOf(drive), &total, &available);
+    if (rc == NO_ERROR) *bytes = total;
+    return rc;
+}
+
+int DiskFree(int drive, uint64_t* bytes) {
+    uint64_t total = 0, available = 0;
+    int rc = HostDiskSpace(DriveIndexOf(drive), &total, &available);
+    if (rc == NO_ERROR) *bytes = available;
+    return rc;
+}
+
+int CurDir(char* buffer, int drive) {
+    for (;;) {
+        LastError = HostQueryCurrentDir(drive, buffer, MAX_PATH_LENGTH + 1);
+        int answer = CriticalErrorCheck();
+        if (answer == 1) continue;
+        return answer == -1 ? 0 : 1;
+    }
+}
+
+void ChangeDrive(const char* path) {
+    int letter = path[0] & ~0x20;
+    int rc = (letter >= 'A' && letter <= 'Z') ? HostSetDefaultDisk(letter - 'A' + 1)
+                                               : ERROR_INVALID_DRIVE;
+    if (rc != NO_ERROR) {
+        ShowTitle(path);
+        KeyMessage("Disk not found to change to.");
+    }
+    WhatFileSys(letter - 'A');
+}
+
+void ChangeDir(const char* path) {
+    if (HostSetCurrentDir(path) == NO_ERROR) return;
+    char parent[MAX_PATH_LENGTH + 2];
+    size_t length = strnlen(path, MAX_PATH_LENGTH);
+    memcpy(parent, path, length);
+    parent[length] = '\0';
+    char* cut = strrchr(parent, '\\');
+    if (cut != nullptr) {
+        *cut = '\0';
+        if (strlen(parent) == 2 && parent[1] == ':') strcat(parent, "\\");
+        if (HostSetCurrentDir(parent) == NO_ERROR) return;
+    }
+    ShowTitle(parent);
+    KeyMessage("Path not found to change directory to.");
+}
+
+int FindFirst(const char* name, FindRecord* record, uint32_t attributes) {
+    int& slot = SlotOf(searchDepth);
+    // The level's previous search, when its caller left it open, would
+    // otherwise stay open for the rest of the run.
+    if (slot != NO_SEARCH) {
+        HostFindClose(slot);
+        slot = NO_SEARCH;
+    }
+    int handle = NO_SEARCH;
+    int rc = HostFindFirst(name, attributes, record, &handle, searchDepth == 0);
+    if (rc == NO_ERROR) {
+        slot = handle;
+        searchHandles.lastUsed = handle;
+    }
+    if (rc != ERROR_NO_MORE_FILES) LastError = rc;
+    return rc;
+}
+
+int FindNext(FindRecord* record) {
+    int& slot = SlotOf(searchDepth);
+    int handle = slot;
+    int rc = HostFindNext(handle, record);
+    searchHandles.lastUsed = handle;
+    if (rc == ERROR_NO_MORE_FILES) {
+        HostFindClose(handle);
+        slot = NO_SEARCH;
+        searchHandles.lastUsed = NO_SEARCH;
+        return rc;
+    }
+    if (rc != NO_ERROR) FatalError(rc, "FindNext error, rc = %d\n", rc);
+    return rc;
+}
+
+void FindClose() {
+    if (searchHandles.lastUsed == NO_SEARCH) return;
+    HostFindClose(searchHandles.lastUsed);
+    ForgetHandle(searchHandles.lastUsed);
+    searchHandles.lastUsed = NO_SEARCH;
+}
+
+void FindCloseFrom(int level) {
+    for (size_t l = size_t(level < 0 ? 0 : level); l < searchHandles.byLevel.size(); l++) {
+        int& slot = searchHandles.byLevel[l];
+        if (slot == NO_SEARCH) continue;
+        HostFindClose(slot);
+        if (searchHandles.lastUsed == slot) searchHandles.lastUsed = NO_SEARCH;
+        slot = NO_SEARCH;
+    }
+}
+
+int SystemCopy(const char* source, const char* target, int append) {
+    HostPath from, to;
+    int rc = HostOf(source, &from);
+    if (rc == NO_ERROR) rc = HostOf(target, &to);
+    if (rc == NO_ERROR) rc = HostCopyFile(from.host.c_str(), to.host.c_str(), append != 0);
+    return rc;
+}
+
+int CheckDevice(int handle, const char* name, FILE* stream) {
+    if (IsReservedDevice(name)) return 0;
+    int type = HANDTYPE_FILE;
+    for (;;) {
+        int rc = HostHandleType(handle, &type);
+        LastError = rc;
+        int answer = CriticalErrorCheck();
+        if (answer == 1) continue;
+        if (answer == -1 || rc != NO_ERROR || type == HANDTYPE_FILE) return 0;
+        break;
+    }
+    if (stream != nullptr) {
+        fclose(stream);
+    } else {
+        close(handle);
+    }
+    ShowTitle(name);
+    KeyMessage("Filename is an installed driver");
+    return 1;
+}

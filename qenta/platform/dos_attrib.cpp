@@ -1,0 +1,152 @@
+// The attribute word over mode bits and user.DOSATTRIB. The extended
+// attribute is written as "0x" and hex digits without a closing NUL; reading
+// accepts that, the NUL-terminated legacy form, and the binary blob whose
+// string part is empty from version 4 on.
+#include "qenta/platform/dos_attrib.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/xattr.h>
+
+#include "qenta/platform/find_record.h"
+#include "qenta/platform/host_errors.h"
+
+namespace {
+
+const char* const DOSATTRIB_NAME = "user.DOSATTRIB";
+
+// "0x" and hex digits up to length or a NUL.
+bool ParseHexText(const uint8_t* data, size_t length, uint32_t* attributes) {
+    if (length < 3 || data[0] != '0' || (data[1] != 'x' && data[1] != 'X')) return false;
+    uint32_t value = 0;
+    size_t i = 2;
+    for (; i < length && data[i] != '\0'; i++) {
+        uint8_t c = data[i];
+        int digit = (c >= '0' && c <= '9') ? c - '0'
+                  : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                  : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (digit < 0 || i > 9) return false;
+        value = value << 4 | uint32_t(digit);
+    }
+    if (i == 2) return false;
+    *attributes = value;
+    return true;
+}
+
+uint32_t LittleEndian(const uint8_t* data, size_t bytes) {
+    uint32_t value = 0;
+    for (size_t i = bytes; i-- > 0;) value = value << 8 | data[i];
+    return value;
+}
+
+size_t AlignUp(size_t offset, size_t size) {
+    return (offset + size - 1) / size * size;
+}
+
+// The blob after the string: 16-bit version, 32-bit copy of it, then for
+// versions 3 to 5 the valid-flags word and the attribute word.
+bool ParseBlob(const uint8_t* data, size_t length, size_t offset, uint32_t* attributes) {
+    offset = AlignUp(offset, 2);
+    if (offset + 2 > length) return false;
+    uint32_t version = LittleEndian(data + offset, 2);
+    offset = AlignUp(offset + 2, 4);
+    if (offset + 4 > length || LittleEndian(data + offset, 4) != version) return false;
+    if (version < 3 || version > 5) return false;
+    offset += 4;
+    if (offset + 8 > length) return false;
+    if ((LittleEndian(data + offset, 4) & 1) == 0) return false;
+    *attributes = LittleEndian(data + offset + 4, 4);
+    return true;
+}
+
+int ReadDosAttrib(const char* hostPath, uint32_t* bits) {
+    uint8_t data[256];
+    ssize_t length = getxattr(hostPath, DOSATTRIB_NAME, data, sizeof data);
+    if (length < 0) return errno;
+    uint32_t attributes = 0;
+    if (!ParseDosAttrib(data, size_t(length), &attributes)) return ENODATA;
+    *bits = attributes & DOSATTRIB_BITS;
+    return 0;
+}
+
+int WriteDosAttrib(const char* hostPath, uint32_t attributes) {
+    char text[16];
+    int length = snprintf(text, sizeof text, "0x%x", unsigned(attributes));
+    if (setxattr(hostPath, DOSATTRIB_NAME, text, size_t(length), 0) != 0) {
+        return errno == ENOTSUP ? ERROR_NOT_SUPPORTED : OsErrorForPath(errno, hostPath);
+    }
+    return NO_ERROR;
+}
+
+// The mode with the write bits for readOnly: setting clears every write bit,
+// clearing gives the owner write permission.
+mode_t ModeFor(mode_t mode, bool readOnly) {
+    mode &= 07777;
+    return readOnly ? mode & ~mode_t(0222) : mode | S_IWUSR;
+}
+
+int ChangeMode(const char* hostPath, mode_t from, mode_t to) {
+    if ((from & 07777) == to) return NO_ERROR;
+    if (chmod(hostPath, to) != 0) return OsErrorForPath(errno, hostPath);
+    return NO_ERROR;
+}
+
+}  // namespace
+
+bool ParseDosAttrib(const uint8_t* data, size_t length, uint32_t* attributes) {
+    if (ParseHexText(data, length, attributes)) return true;
+    const void* nul = memchr(data, 0, length);
+    if (nul == nullptr) return false;
+    size_t stringEnd = size_t(static_cast<const uint8_t*>(nul) - data) + 1;
+    return ParseBlob(data, length, stringEnd, attributes);
+}
+
+uint32_t HostAttributes(const char* hostPath, const struct stat& info) {
+    uint32_t bits = FILE_ARCHIVED;
+    uint32_t stored = 0;
+    if (ReadDosAttrib(hostPath, &stored) == 0) bits = stored;
+    if (S_ISDIR(info.st_mode)) bits |= FILE_DIRECTORY;
+    if ((info.st_mode & S_IWUSR) == 0) bits |= FILE_READONLY;
+    return bits;
+}
+
+int HostQueryAttributes(const char* hostPath, uint32_t* attributes) {
+    struct stat info;
+    if (stat(hostPath, &info) != 0) return OsErrorForPath(errno, hostPath);
+    *attributes = HostAttributes(hostPath, info);
+    return NO_ERROR;
+}
+
+int HostSetAttributes(const char* hostPath, uint32_t attributes) {
+    struct stat info;
+    if (stat(hostPath, &info) != 0) return OsErrorForPath(errno, hostPath);
+    uint32_t current = HostAttributes(hostPath, info);
+    bool readOnly = (attributes & FILE_READONLY) != 0;
+    bool eaChanges = (current & DOSATTRIB_BITS) != (attributes & DOSATTRIB_BITS);
+    uint32_t word = (attributes & (DOSATTRIB_BITS | FILE_READONLY)) | (current & FILE_DIRECTORY);
+    // Setting an extended attribute needs write permission: a file that is
+    // read-only gets the owner's write bit for the moment of the write, and
+    // one that becomes read-only loses it only afterwards.
+    mode_t mode = info.st_mode & 07777;
+    if (eaChanges) {
+        int rc = ChangeMode(hostPath, mode, ModeFor(mode, false));
+        if (rc != NO_ERROR) return rc;
+        mode_t writable = ModeFor(mode, false);
+        rc = WriteDosAttrib(hostPath, word);
+        if (rc != NO_ERROR) {
+            ChangeMode(hostPath, writable, mode);
+            return rc;
+        }
+        return ChangeMode(hostPath, writable, ModeFor(mode, readOnly));
+    }
+    return ChangeMode(hostPath, mode, ModeFor(mode, readOnly));
+}
+
+int HostMarkArchived(const char* hostPath) {
+    uint32_t stored = 0;
+    if (ReadDosAttrib(hostPath, &stored) != 0 || (stored & FILE_ARCHIVED) != 0) return NO_ERROR;
+    struct stat info;
+    if (stat(hostPath, &info) != 0) return OsErrorForPath(errno, hostPath);
+    return HostSetAttributes(hostPath, HostAttributes(hostPath, info) | FILE_ARCHIVED);
+}

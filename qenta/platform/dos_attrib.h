@@ -1,0 +1,29 @@
+// OS/2 attribute words of host files: directory from the file type,
+// read-only from the write bits, hidden, system and archive from the
+// extended attribute user.DOSATTRIB (the text form 0xNN, or the binary forms
+// of newer file servers). Without it a file has archive set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/stat.h>
+
+// The bits the extended attribute carries.
+constexpr uint32_t DOSATTRIB_BITS = 0x0002 | 0x0004 | 0x0020;
+
+// Decodes the raw bytes of user.DOSATTRIB; false when they are no form we
+// know (the caller then takes the default, archive set).
+bool ParseDosAttrib(const uint8_t* data, size_t length, uint32_t* attributes);
+
+// The attribute word of hostPath whose stat() result is info.
+uint32_t HostAttributes(const char* hostPath, const struct stat& info);
+// As HostAttributes, stat()ing the path first; an OS/2 code.
+int HostQueryAttributes(const char* hostPath, uint32_t* attributes);
+// Sets the read-only, hidden, system and archive bits of hostPath (the
+// directory bit is the file type's and stays); an OS/2 code: 50 when the
+// hidden, system or archive bits change where the file system keeps no
+// extended attributes.
+int HostSetAttributes(const char* hostPath, uint32_t attributes);
+// Sets the archive bit after a write to the file's data (nothing when the
+// file has no extended attribute: archive is its default then).
+int HostMarkArchived(const char* hostPath);

@@ -1,0 +1,173 @@
+// The drive map and the current drive and directories. The host process's
+// own working directory follows the current directory of the current drive,
+// so that child programs start where the user stands.
+#include "qenta/platform/drive_map.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qenta/platform/host_errors.h"
+#include "qenta/platform/path_resolve.h"
+
+DriveMap driveMap;
+
+namespace {
+
+// A host directory without its trailing slashes, and in its real form when it
+// exists, so that prefix tests against getcwd() compare like with like.
+std::string NormalHostDir(std::string dir) {
+    char real[PATH_MAX];
+    if (realpath(dir.c_str(), real) != nullptr) dir = real;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+void ClearMap() {
+    for (int d = 0; d < DRIVE_COUNT; d++) {
+        driveMap.mapped[d] = false;
+        driveMap.hostRoot[d].clear();
+        driveMap.currentDir[d].clear();
+    }
+    driveMap.currentDrive = 0;
+}
+
+// The rest of cwd below root in OS/2 form, or false when root does not hold it.
+bool RestBelow(const std::string& root, const std::string& cwd, std::string* rest) {
+    if (root == "/") {
+        *rest = cwd.substr(1);
+    } else {
+        if (cwd.compare(0, root.size(), root) != 0) return false;
+        if (cwd.size() > root.size() && cwd[root.size()] != '/') return false;
+        *rest = cwd.size() > root.size() ? cwd.substr(root.size() + 1) : "";
+    }
+    for (char& c : *rest) {
+        if (c == '/') c = '\\';
+    }
+    return true;
+}
+
+void ChooseCurrentDrive() {
+    char cwd[PATH_MAX];
+    int best = -1;
+    size_t bestLength = 0;
+    std::string bestRest;
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+        for (int d = 0; d < DRIVE_COUNT; d++) {
+            std::string rest;
+            if (!driveMap.mapped[d] || !RestBelow(driveMap.hostRoot[d], cwd, &rest)) continue;
+            if (best < 0 || driveMap.hostRoot[d].size() > bestLength) {
+                best = d;
+                bestLength = driveMap.hostRoot[d].size();
+                bestRest = rest;
+            }
+        }
+    }
+    if (best >= 0) {
+        driveMap.currentDrive = best;
+        driveMap.currentDir[best] = bestRest;
+        return;
+    }
+    for (int d = 0; d < DRIVE_COUNT; d++) {
+        if (driveMap.mapped[d]) {
+            driveMap.currentDrive = d;
+            return;
+        }
+    }
+}
+
+// Index 0.. of an OS/2 drive number (1 for A:, 0 current), or -1.
+int DriveIndexOf(int drive) {
+    DriveMapEnsure();
+    if (drive == 0) return driveMap.currentDrive;
+    if (drive < 1 || drive > DRIVE_COUNT) return -1;
+    return drive - 1;
+}
+
+// Best effort: a child program starts in the current directory; a failure
+// here changes nothing the file manager relies on.
+void FollowWithProcessDir() {
+    int d = driveMap.currentDrive;
+    std::string host = DriveHostDir(d, driveMap.currentDir[d]);
+    if (chdir(host.c_str()) != 0) return;
+}
+
+}  // namespace
+
+bool DriveMapParse(const char* text) {
+    ClearMap();
+    bool any = false;
+    const char* piece = text;
+    while (piece != nullptr && *piece != '\0') {
+        const char* end = strchr(piece, ';');
+        std::string pair(piece, end ? size_t(end - piece) : strlen(piece));
+        piece = end ? end + 1 : nullptr;
+        if (pair.size() < 3 || pair[1] != '=') continue;
+        char letter = pair[0] & ~0x20;
+        if (letter < 'A' || letter > 'Z' || pair[2] != '/') continue;
+        int d = letter - 'A';
+        driveMap.mapped[d] = true;
+        driveMap.hostRoot[d] = NormalHostDir(pair.substr(2));
+        any = true;
+    }
+    return any;
+}
+
+void DriveMapInit() {
+    const char* text = getenv("QENTA_DRIVES");
+    if (text == nullptr || !DriveMapParse(text)) DriveMapParse("C=/");
+    ChooseCurrentDrive();
+    driveMap.initialized = true;
+}
+
+void DriveMapEnsure() {
+    if (!driveMap.initialized) DriveMapInit();
+}
+
+bool DriveMapped(int drive) {
+    DriveMapEnsure();
+    return drive >= 0 && drive < DRIVE_COUNT && driveMap.mapped[drive];
+}
+
+int HostQueryCurrentDisk() {
+    DriveMapEnsure();
+    return driveMap.currentDrive + 1;
+}
+
+int HostSetDefaultDisk(int drive) {
+    int d = DriveIndexOf(drive);
+    if (!DriveMapped(d)) return ERROR_INVALID_DRIVE;
+    driveMap.currentDrive = d;
+    FollowWithProcessDir();
+    return NO_ERROR;
+}
+
+int HostQueryCurrentDir(int drive, char* buffer, size_t length) {
+    int d = DriveIndexOf(drive);
+    if (!DriveMapped(d)) return ERROR_INVALID_DRIVE;
+    struct stat info;
+    if (stat(driveMap.hostRoot[d].c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return ERROR_NOT_READY;
+    }
+    const std::string& dir = driveMap.currentDir[d];
+    if (dir.size() + 1 > length) return ERROR_BUFFER_OVERFLOW;
+    memcpy(buffer, dir.c_str(), dir.size() + 1);
+    return NO_ERROR;
+}
+
+int HostSetCurrentDir(const char* os2Path) {
+    HostPath path;
+    int rc = ResolveOs2Path(os2Path, &path, true);
+    if (rc != NO_ERROR) return rc;
+    struct stat info;
+    if (stat(path.host.c_str(), &info) != 0) {
+        return errno == ENOENT ? ERROR_PATH_NOT_FOUND : OsErrorFromErrno(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;
+    driveMap.currentDir[path.drive] = path.os2Rest;
+    if (path.drive == driveMap.currentDrive) FollowWithProcessDir();
+    return NO_ERROR;
+}

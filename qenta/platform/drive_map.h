@@ -1,0 +1,40 @@
+// Drive letters over host directories: the map read from QENTA_DRIVES, the
+// process's current drive and one current directory per drive, as OS/2 keeps
+// them for a process. Paths inside the map are resolved by path_resolve.h.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr int DRIVE_COUNT = 26;
+
+struct DriveMap {
+    bool mapped[DRIVE_COUNT];             // the letter has a host directory
+    std::string hostRoot[DRIVE_COUNT];    // its host directory, no trailing '/' (but "/" itself)
+    std::string currentDir[DRIVE_COUNT];  // below the root, OS/2 form with the disk's case; "" at the root
+    int currentDrive;                     // 0 for A:
+    bool initialized;                     // read from the environment once, on first use
+};
+extern DriveMap driveMap;
+
+// (Re)reads QENTA_DRIVES (unset or empty: C=/) and takes the current drive
+// and its directory from the working directory: the mapping with the longest
+// prefix, else the first mapped drive at its root. Tests call it again after
+// changing the variable.
+void DriveMapInit();
+// DriveMapInit unless it has run: every call of the layer starts with it.
+void DriveMapEnsure();
+// Parses one map text ("C=/;D=/data") into driveMap, without touching the
+// current drive; false when it holds no usable pair.
+bool DriveMapParse(const char* text);
+
+bool DriveMapped(int drive);  // drive 0 for A:
+
+// The process-wide current drive and directories, with OS/2 return codes.
+// Drive numbers here count as OS/2 does: 1 for A:, 0 for the current drive.
+int HostQueryCurrentDisk();  // 1 for A:
+int HostSetDefaultDisk(int drive);
+// The drive's current directory without drive and leading backslash.
+int HostQueryCurrentDir(int drive, char* buffer, size_t length);
+// Makes an OS/2 path the current directory of its drive.
+int HostSetCurrentDir(const char* os2Path);

@@ -1,0 +1,30 @@
+// Directory searches as OS/2 makes them: a wild-card pattern (case
+// insensitive), an attribute mask, `.` and `..` first except at a drive's
+// root, then the names in the host's order. Names holding a backslash cannot
+// be addressed through OS/2 paths and are skipped.
+#pragma once
+
+#include <cstdint>
+
+#include "qenta/platform/find_record.h"
+
+// OS/2 wild cards: `*` any run of characters, `?` one character (trailing
+// `?` also nothing), `*` and `*.*` every name, a trailing `.*` also a name
+// without that dot. ASCII letters match in either case.
+bool WildMatch(const char* pattern, const char* name);
+
+// The mask test of a directory search: an entry that is hidden, system or a
+// directory is returned only when the mask asks for that bit.
+bool AttributesMatch(uint32_t entryAttributes, uint32_t mask);
+
+// Opens a search for an OS/2 path whose last component is a pattern and
+// returns its first entry; *handle is valid only on 0. 18 when nothing
+// matches. With enterLinks false a directory reached through a symbolic
+// link is not searched (18).
+int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* record, int* handle,
+                  bool enterLinks);
+// The next entry; 18 at the end (the search stays open until closed).
+int HostFindNext(int handle, FindRecord* record);
+int HostFindClose(int handle);
+// Searches open now (for tests that look for leaks).
+int HostOpenSearches();

@@ -1,0 +1,43 @@
+// Packing and unpacking of OS/2 dates and times in local time, with the
+// clamping that the 7-bit year field needs.
+#include "qenta/platform/host_time.h"
+
+void PackBrokenDown(const struct tm& local, uint32_t* date, uint32_t* time) {
+    int year = local.tm_year + 1900;
+    if (year < 1980) {
+        *date = 1 | 1 << 5;
+        *time = 0;
+        return;
+    }
+    if (year > 2107) {
+        *date = 31 | 12 << 5 | uint32_t(2107 - 1980) << 9;
+        *time = 29 | 59 << 5 | 23 << 11;
+        return;
+    }
+    *date = uint32_t(local.tm_mday) | uint32_t(local.tm_mon + 1) << 5 | uint32_t(year - 1980) << 9;
+    // A leap second (60) still fits the 5-bit field halved.
+    *time = uint32_t(local.tm_sec / 2) | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_hour) << 11;
+}
+
+void PackHostTime(time_t when, uint32_t* date, uint32_t* time) {
+    struct tm local;
+    if (localtime_r(&when, &local) == nullptr) {
+        // Only a time far outside every calendar fails here.
+        local = {};
+        local.tm_year = when < 0 ? 0 : 300;
+        local.tm_mday = 1;
+    }
+    PackBrokenDown(local, date, time);
+}
+
+time_t UnpackHostTime(uint32_t date, uint32_t time) {
+    struct tm local = {};
+    local.tm_mday = int(date & 0x1F);
+    local.tm_mon = int(date >> 5 & 0x0F) - 1;
+    local.tm_year = int(date >> 9 & 0x7F) + 80;
+    local.tm_sec = int(time & 0x1F) * 2;
+    local.tm_min = int(time >> 5 & 0x3F);
+    local.tm_hour = int(time >> 11 & 0x1F);
+    local.tm_isdst = -1;
+    return mktime(&local);
+}

@@ -1,0 +1,14 @@
+// Host times as the packed OS/2 date and time of the file list, in local
+// time: date = day | month << 5 | (year - 1980) << 9, time = seconds / 2 |
+// minutes << 5 | hours << 11. The packed form holds 1980 to 2107 only.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+// Times before 1980 give 1 January 1980 00:00:00, times past 2107
+// 31 December 2107 23:59:58.
+void PackHostTime(time_t when, uint32_t* date, uint32_t* time);
+void PackBrokenDown(const struct tm& local, uint32_t* date, uint32_t* time);
+// The host time of a packed date and time (local time).
+time_t UnpackHostTime(uint32_t date, uint32_t time);

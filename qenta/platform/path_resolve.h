@@ -1,0 +1,35 @@
+// OS/2 paths to host paths: X:\DIR\NAME.EXT (backslashes or slashes,
+// drive-relative or relative to the drive's current directory) resolved one
+// component at a time, case-insensitively, inside the drive's host directory.
+#pragma once
+
+#include <string>
+
+struct HostPath {
+    int drive;               // 0 for A:
+    std::string host;        // the host path (last component as found on disk, else as given)
+    std::string parentHost;  // host directory that holds the last component
+    std::string lastName;    // the last component as found or given; "" for the drive root
+    std::string os2Rest;     // the resolved path below the root, OS/2 form, disk case; "" root
+    bool lastFound;          // the last component exists on disk
+};
+
+// 0, 15 (the letter has no drive), 206 (longer than 259 characters, as given
+// or made absolute) or 3 (a directory on the way is missing or no
+// directory). With matchLast false the last component is taken as given (a
+// wild-card pattern); else it is looked up as the directories are. `.` is
+// dropped and `..` goes up, never above the drive's root.
+int ResolveOs2Path(const char* os2Path, HostPath* out, bool matchLast);
+
+// The host directory of drive d (0 for A:) for a path below its root in OS/2
+// form (disk case, as os2Rest holds it).
+std::string DriveHostDir(int d, const std::string& os2Rest);
+
+// The name in directory hostDir that stands for name: name itself when it
+// exists, else the first case-insensitive match in byte order; false when
+// there is none.
+bool MatchDirEntry(const std::string& hostDir, const std::string& name, std::string* found);
+
+// ASCII case folding, the only folding OS/2 names get here: other bytes are
+// compared as they are.
+bool SameNameIgnoringCase(const char* a, const char* b);
