@@ -1,0 +1,78 @@
+// Shared set-up of the menu tests: the in-memory console at 80 x 25 with a
+// distinct attribute byte for every role, so that a row's attributes can be
+// read back as a string of role letters and compared with a picture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "qenta/config/options_block.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/screen.h"
+
+// Role letters of the attribute pictures; '.' is a cell nothing wrote.
+inline char RoleLetter(uint8_t attribute) {
+    static const char letters[ATTR_ROLE_COUNT + 1] = "macdHFKpfIwNbhTUVP";
+    for (int r = 0; r < ATTR_ROLE_COUNT; r++) {
+        if (attribute == Attr(AttrRole(r))) return letters[r];
+    }
+    return '.';
+}
+
+// The roles of count cells of a row as letters: m MENUBARS, a BUTTONACTIVE,
+// c BUTTONCURRENT, d DEFAULT, p PFKEYS, f MENU (frames), w WINDA,
+// b MENUBUTTON, h MENUACTIVE.
+inline std::string RowRoles(int row, int column = 0, int count = 80) {
+    std::string roles;
+    for (int c = column; c < column + count; c++) roles += RoleLetter(MemCell(row, c).attribute);
+    return roles;
+}
+
+// A picture row made of runs: Runs({{5, 'd'}, {4, 'c'}}) is "dddddcccc".
+inline std::string Runs(std::initializer_list<std::pair<int, char>> runs) {
+    std::string s;
+    for (auto [n, c] : runs) s.append(n, c);
+    return s;
+}
+
+class MenuScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = options;
+        for (int r = 0; r < ATTR_ROLE_COUNT; r++) options.colourAttributes[r] = 0x20 + r;
+        options.WINDOW = 'A';
+        options.SHADOWBOXES = 'N';
+        MemConsoleInstall(80, 25, true);
+        VideoInit();
+        shiftMode = 0;
+        // Something in every cell of the message area, to see what is blanked.
+        for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
+        MemClearRecords();
+    }
+    void TearDown() override { options = savedOptions; }
+
+    // Keys for the next GetKey calls.
+    static void Keys(std::initializer_list<KeyCode> keys) {
+        for (KeyCode k : keys) MemPushKey(k);
+    }
+
+    OptionsBlock savedOptions;
+};
+
+constexpr KeyCode ENTER = 0x1C0D, ESC = 0x011B, UP = 0x4800, DOWN = 0x5000,
+                  GREY_UP = 0x48E0, GREY_DOWN = 0x50E0, LEFT = 0x4B00, RIGHT = 0x4D00,
+                  GREY_LEFT = 0x4BE0, GREY_RIGHT = 0x4DE0, HOME = 0x4700, END = 0x4F00;
+
+// The KeyCode of a typed letter or digit (scan code of the US layout).
+inline KeyCode Letter(char c) {
+    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";
+    char lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    if (c >= '1' && c <= '9') return (0x02 + c - '1') << 8 | c;
+    for (int i = 0; i < int(sizeof rows); i++) {
+        if (rows[i] == lower) return (0x10 + i) << 8 | uint8_t(c);
+    }
+    return uint8_t(c);
+}
