@@ -21,6 +21,11 @@ constexpr KeyCode KEY_ESC = 0x011B;
 constexpr KeyCode KEY_SHIFT_Q = 0x1051;
 constexpr KeyCode KEY_Q = 0x1071;
 
+// Each cursor key arrives from the keypad (character 0) or the grey block
+// (character 0xE0).
+static bool IsUp(KeyCode key) { return key == 0x4800 || key == 0x48E0; }
+static bool IsDown(KeyCode key) { return key == 0x5000 || key == 0x50E0; }
+
 static const char* ItemLabel(const int32_t* menu, int position) {
     return menuItems[menu[position + 1]].label;
 }
@@ -83,9 +88,9 @@ int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
         char character = key & 0xFF;
         if (character == '\r') return current;
         if (key == KEY_ESC || key == KEY_SHIFT_Q || key == KEY_Q) return -1;
-        if (key == 0x4800 || key == 0x48E0) {
+        if (IsUp(key)) {
             current = current == 0 ? pullDown.count - 1 : current - 1;
-        } else if (key == 0x5000 || key == 0x50E0) {
+        } else if (IsDown(key)) {
             current = current == pullDown.count - 1 ? 0 : current + 1;
         } else if (IsLeftOrRight(key)) {
             if (arrows) return key;

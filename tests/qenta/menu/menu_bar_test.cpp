@@ -162,6 +162,10 @@ TEST_F(MenuBarDrawing, DrawsTheFunctionKeyLabelLines) {
     EXPECT_EQ(MemRowText(23), std::string(options.pfLabels[0], 80));
     EXPECT_EQ(MemRowText(24), std::string(options.pfLabels[1], 80));
     EXPECT_EQ(RowRoles(23), std::string(80, 'p'));
+    // With a Shift key held the bar brings up the Shift pair.
+    shiftMode = 3;
+    DrawMenuBar(buttons.data(), MENU_BAR_BUTTON_COUNT);
+    EXPECT_EQ(MemRowText(23), std::string(options.pfLabels[2], 80));
 }
 
 TEST_F(MenuBarDrawing, DrawCurrentMenuBarRepeatsTheLastBar) {
