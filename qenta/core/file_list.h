@@ -68,3 +68,10 @@ void ReportNoMemory();
 int ComputeWindowSpan(int lineCount);
 // Loading and LISTS move the view to the top after the lines changed.
 void ResetView();
+// The file name as the record gives it back (README. for README, ... for
+// the parent entry, cut names cut): the display and sort form. EntryFileName
+// gives the real name instead wherever the two differ.
+char* EntryRecordName(char* buffer, int entry);
+// Fault injection for the tests: the number of allocations (AllocOrReport,
+// GrowArray) that still succeed before every further one fails; -1 for none.
+extern int allocationsBeforeFailure;
