@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 
 #include "qenta/platform/find_record.h"
+#include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_errors.h"
 
 namespace {
@@ -73,7 +74,9 @@ int ReadDosAttrib(const char* hostPath, uint32_t* bits) {
 int WriteDosAttrib(const char* hostPath, uint32_t attributes) {
     char text[16];
     int length = snprintf(text, sizeof text, "0x%x", unsigned(attributes));
-    if (setxattr(hostPath, DOSATTRIB_NAME, text, size_t(length), 0) != 0) {
+    if (hostFaults.setXattrErrno != 0) errno = hostFaults.setXattrErrno;
+    if (hostFaults.setXattrErrno != 0 ||
+        setxattr(hostPath, DOSATTRIB_NAME, text, size_t(length), 0) != 0) {
         return errno == ENOTSUP ? ERROR_NOT_SUPPORTED : OsErrorForPath(errno, hostPath);
     }
     return NO_ERROR;

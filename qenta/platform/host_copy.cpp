@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int CopyByReadWrite(int source, int target) {
     }
 }
 
-int CopyData(int source, int target) {
+int CopyAllData(int source, int target) {
     for (bool first = true;; first = false) {
         ssize_t moved = copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
         if (moved > 0) continue;
@@ -54,6 +55,14 @@ int CopyData(int source, int target) {
         }
         return OsErrorFromErrno(errno);
     }
+}
+
+// An injected write fault strikes after the data went out, as a full disk
+// does on the last block.
+int CopyData(int source, int target) {
+    int rc = CopyAllData(source, target);
+    if (rc == NO_ERROR && hostFaults.writeErrno != 0) rc = OsErrorFromErrno(hostFaults.writeErrno);
+    return rc;
 }
 
 // The names of the user.* extended attributes of fd.
@@ -78,7 +87,9 @@ int CopyAttributes(int source, int target) {
         std::vector<char> value(size_t(size) + 1);
         size = fgetxattr(source, name.c_str(), value.data(), value.size());
         if (size < 0) continue;
-        if (fsetxattr(target, name.c_str(), value.data(), size_t(size), 0) != 0) {
+        if (hostFaults.setXattrErrno != 0) errno = hostFaults.setXattrErrno;
+        if (hostFaults.setXattrErrno != 0 ||
+            fsetxattr(target, name.c_str(), value.data(), size_t(size), 0) != 0) {
             return errno == ENOTSUP ? ERROR_EAS_NOT_SUPPORTED : OsErrorFromErrno(errno);
         }
     }

@@ -1,0 +1,153 @@
+// Attribute words: the extended attribute in its text and binary forms, the
+// write bits, and the GetAttrib / PutAttrib services over them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/xattr.h>
+#include <vector>
+
+#include "fs_fixture.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/platform/dos_attrib.h"
+#include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<uint8_t> bytes;
+    for (int v : values) bytes.push_back(uint8_t(v));
+    return bytes;
+}
+
+std::vector<uint8_t> Text(const char* text, bool withNul) {
+    std::vector<uint8_t> bytes(text, text + strlen(text));
+    if (withNul) bytes.push_back(0);
+    return bytes;
+}
+
+struct RawCase {
+    const char* what;
+    std::vector<uint8_t> raw;
+    uint32_t expected;  // the word the file shows (archive when the form is unknown)
+};
+
+std::vector<RawCase> RawCases() {
+    return {
+        {"text without NUL", Text("0x22", false), FILE_HIDDEN | FILE_ARCHIVED},
+        {"text with NUL", Text("0x6", true), FILE_HIDDEN | FILE_SYSTEM},
+        {"upper-case hex", Text("0X24", false), FILE_SYSTEM | FILE_ARCHIVED},
+        {"no archive", Text("0x0", false), 0},
+        // Legacy string followed by a version 3 blob: the string counts.
+        {"string and blob",
+         Bytes({'0', 'x', '2', 0, 3, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0x04, 0, 0, 0}), FILE_HIDDEN},
+        // Version 3: empty string, then at aligned offsets version, its copy,
+        // valid flags and attributes.
+        {"v3 blob", Bytes({0, 0, 3, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0x26, 0, 0, 0}),
+         FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED},
+        {"v4 blob", Bytes({0, 0, 4, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         FILE_HIDDEN},
+        {"v5 blob (24 bytes)",
+         Bytes({0, 0, 5, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0x04, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}), FILE_SYSTEM},
+        {"attribute not valid", Bytes({0, 0, 5, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x02, 0, 0, 0}), FILE_ARCHIVED},
+        {"version copy differs", Bytes({0, 0, 5, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0x02, 0, 0, 0}), FILE_ARCHIVED},
+        {"unknown version", Bytes({0, 0, 9, 0, 9, 0, 0, 0, 1, 0, 0, 0, 0x02, 0, 0, 0}), FILE_ARCHIVED},
+        {"cut short", Bytes({0, 0, 5, 0, 5, 0, 0, 0, 1, 0}), FILE_ARCHIVED},
+        {"garbage", Text("hidden", false), FILE_ARCHIVED},
+    };
+}
+
+class AttribTest : public DriveFixture {};
+
+TEST_F(AttribTest, ReadsEveryFormOfTheExtendedAttribute) {
+    std::string path = MakeFile("file");
+    for (const RawCase& c : RawCases()) {
+        ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", c.raw.data(), c.raw.size(), 0), 0);
+        EXPECT_EQ(GetAttrib("C:\\FILE"), int32_t(c.expected)) << c.what;
+    }
+}
+
+TEST_F(AttribTest, DefaultsDirectoryAndReadOnlyFromTheMode) {
+    std::string file = MakeFile("plain");
+    MakeDir("Dir");
+    EXPECT_EQ(GetAttrib("C:\\PLAIN"), int32_t(FILE_ARCHIVED));
+    EXPECT_EQ(GetAttrib("C:\\DIR"), int32_t(FILE_DIRECTORY | FILE_ARCHIVED));
+    chmod(file.c_str(), 0444);
+    EXPECT_EQ(GetAttrib("C:\\PLAIN"), int32_t(FILE_READONLY | FILE_ARCHIVED));
+    // Only the owner's write bit counts.
+    chmod(file.c_str(), 0244);
+    EXPECT_EQ(GetAttrib("C:\\PLAIN"), int32_t(FILE_ARCHIVED));
+    // A read-only bit stored in the extended attribute does not override the mode.
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "0x21", 4, 0), 0);
+    EXPECT_EQ(GetAttrib("C:\\PLAIN"), int32_t(FILE_ARCHIVED));
+}
+
+TEST_F(AttribTest, PutAttribRoundTrip) {
+    std::string path = MakeFile("file");
+    chmod(path.c_str(), 0664);
+    struct Case {
+        uint32_t put;
+        mode_t mode;
+    } cases[] = {
+        {FILE_HIDDEN | FILE_SYSTEM, 0664},
+        {FILE_READONLY | FILE_HIDDEN, 0444},  // every write bit cleared
+        {FILE_READONLY | FILE_ARCHIVED, 0444},  // EA changed while read-only
+        {FILE_ARCHIVED, 0644},                 // owner write given back
+        {0, 0644},
+    };
+    for (const Case& c : cases) {
+        PutAttrib("C:\\FILE", c.put);
+        EXPECT_EQ(GetAttrib("C:\\FILE"), int32_t(c.put)) << c.put;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << c.put;
+    }
+    char text[16] = {};
+    ASSERT_GT(getxattr(path.c_str(), "user.DOSATTRIB", text, sizeof text - 1), 0);
+    EXPECT_STREQ(text, "0x0");  // written as text without a NUL
+}
+
+TEST_F(AttribTest, DirectoryBitCannotBeChangedAndStays) {
+    MakeDir("Dir");
+    PutAttrib("C:\\DIR", FILE_HIDDEN);
+    EXPECT_EQ(GetAttrib("C:\\DIR"), int32_t(FILE_DIRECTORY | FILE_HIDDEN));
+}
+
+TEST_F(AttribTest, MissingFileOrDirectoryIsMinusOne) {
+    EXPECT_EQ(GetAttrib("C:\\NOSUCH"), -1);
+    EXPECT_EQ(GetAttrib("C:\\NODIR\\NOSUCH"), -1);
+}
+
+TEST_F(AttribTest, GetAttribOnAnInvalidDriveIsFatal) {
+    EXPECT_EXIT(GetAttrib("Q:\\FILE"), ::testing::ExitedWithCode(ERROR_INVALID_DRIVE), "");
+}
+
+TEST_F(AttribTest, NoExtendedAttributesChangingThoseBitsFailsWith50) {
+    std::string path = MakeFile("file");
+    hostFaults.setXattrErrno = ENOTSUP;
+    // Read-only alone is the mode's: it still works.
+    EXPECT_EQ(HostSetAttributes(path.c_str(), FILE_READONLY | FILE_ARCHIVED), NO_ERROR);
+    EXPECT_EQ(HostSetAttributes(path.c_str(), FILE_ARCHIVED), NO_ERROR);
+    EXPECT_EQ(HostSetAttributes(path.c_str(), FILE_HIDDEN | FILE_ARCHIVED), ERROR_NOT_SUPPORTED);
+    // A failed change leaves the mode as it was.
+    chmod(path.c_str(), 0444);
+    EXPECT_EQ(HostSetAttributes(path.c_str(), FILE_READONLY | FILE_HIDDEN), ERROR_NOT_SUPPORTED);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    hostFaults.setXattrErrno = 0;
+    EXPECT_EXIT((hostFaults.setXattrErrno = ENOTSUP, PutAttrib("C:\\FILE", FILE_SYSTEM)),
+                ::testing::ExitedWithCode(ERROR_NOT_SUPPORTED), "");
+}
+
+TEST_F(AttribTest, MarkArchivedSetsTheBitOnlyWhereItIsStored) {
+    std::string path = MakeFile("file");
+    EXPECT_EQ(HostMarkArchived(path.c_str()), NO_ERROR);
+    char text[16] = {};
+    EXPECT_LT(getxattr(path.c_str(), "user.DOSATTRIB", text, sizeof text), 0);  // default kept
+    PutAttrib("C:\\FILE", FILE_HIDDEN);
+    EXPECT_EQ(HostMarkArchived(path.c_str()), NO_ERROR);
+    EXPECT_EQ(GetAttrib("C:\\FILE"), int32_t(FILE_HIDDEN | FILE_ARCHIVED));
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Directory searches: wild cards, attribute masks, the dot entries, the end
+// of a search, deep trees and links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <sys/xattr.h>
+#include <vector>
+
+#include "fs_fixture.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_find.h"
+
+namespace {
+
+constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
+
+TEST(WildMatchTest, OS2Rules) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*", "README", true},         {"*.*", "README", true},       {"*.*", "a.b.c", true},
+        {"*", ".", true},              {"*.EXE", "..", false},        {"*.EXE", "cmd.exe", true},
+        {"*.EXE", "cmd.exe.bak", false}, {"*.EXE", "a.b.exe", true},  {"CMD*", "cmd", true},
+        {"CMD*", "cmdx.exe", true},    {"C?D", "cmd", true},          {"C?D", "cd", false},
+        {"AB??", "AB", true},          {"AB??", "ABC", true},         {"AB??", "ABCD", true},
+        {"AB??", "ABCDE", false},      {"FOO.*", "foo", true},        {"FOO.*", "foo.txt", true},
+        {"FOO.*", "foobar", false},    {"*A*B", "xxAyyB", true},      {"*A*B", "xxAyyBz", false},
+        {"r\xc3\xa9sum\xc3\xa9", "R\xc3\xa9SUM\xc3\xa9", true},  // bytes beyond ASCII as they are
+        {"NAME", "NAME2", false},      {"", "x", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WildMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+    }
+}
+
+class FindTest : public DriveFixture {
+protected:
+    // The names one search returns, in order; empty on any error.
+    std::vector<std::string> Names(const char* pattern, uint32_t attributes, int* rc = nullptr) {
+        std::vector<std::string> names;
+        FindRecord record;
+        int first = FindFirst(pattern, &record, attributes);
+        if (rc != nullptr) *rc = first;
+        if (first != NO_ERROR) return names;
+        do {
+            names.push_back(record.name);
+        } while (FindNext(&record) == NO_ERROR);
+        return names;
+    }
+
+    void SetDosAttrib(const std::string& path, const char* text) {
+        ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", text, strlen(text), 0), 0);
+    }
+};
+
+TEST_F(FindTest, DotsFirstExceptAtTheRootAndBackslashNamesSkipped) {
+    MakeDir("Dir");
+    MakeFile("Dir/a");
+    MakeFile("Dir/b\\c");
+    MakeFile("top");
+    EXPECT_EQ(Names("C:\\DIR\\*", ALL_ATTRIBUTES), (std::vector<std::string>{".", "..", "a"}));
+    std::vector<std::string> root = Names("C:\\*", ALL_ATTRIBUTES);
+    ASSERT_EQ(root.size(), 2u);
+    EXPECT_NE(root[0], ".");
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+TEST_F(FindTest, AttributeMaskSelectsHiddenSystemAndDirectories) {
+    MakeDir("Sub");
+    SetDosAttrib(MakeFile("hidden"), "0x22");
+    SetDosAttrib(MakeFile("system"), "0x24");
+    MakeFile("normal");
+    SetDosAttrib(MakeFile("readonly"), "0x21");
+    struct Case {
+        uint32_t mask;
+        std::vector<std::string> names;
+    } cases[] = {
+        {0x0000, {"normal", "readonly"}},
+        {0x0002, {"hidden", "normal", "readonly"}},
+        {0x0004, {"normal", "readonly", "system"}},
+        {0x0010, {"Sub", "normal", "readonly"}},
+        {ALL_ATTRIBUTES, {"Sub", "hidden", "normal", "readonly", "system"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names = Names("C:\\*", c.mask);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names) << "mask " << c.mask;
+    }
+}
+
+TEST_F(FindTest, RecordCarriesSizeDateAttributesAndTheDiskName) {
+    MakeFile("Mixed.Case", "12345");
+    FindRecord record;
+    ASSERT_EQ(FindFirst("C:\\MIXED.CASE", &record, ALL_ATTRIBUTES), NO_ERROR);
+    EXPECT_STREQ(record.name, "Mixed.Case");
+    EXPECT_EQ(record.nameLength, 10);
+    EXPECT_EQ(record.size, 5u);
+    EXPECT_EQ(record.attributes, FILE_ARCHIVED);
+    EXPECT_GT(record.date >> 9, 40u);  // written this century
+    FindClose();
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+TEST_F(FindTest, EndOfDirectoryReturns18AndClosesTheLevel) {
+    MakeFile("only");
+    FindRecord record;
+    LastError = 0;
+    ASSERT_EQ(FindFirst("C:\\ONLY", &record, 0), NO_ERROR);
+    EXPECT_EQ(HostOpenSearches(), 1);
+    EXPECT_EQ(FindNext(&record), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(HostOpenSearches(), 0);
+    EXPECT_EQ(LastError, 0);
+}
+
+TEST_F(FindTest, FindFirstFailuresAndLastError) {
+    int rc = 0;
+    LastError = 0;
+    EXPECT_TRUE(Names("C:\\NOMATCH*", ALL_ATTRIBUTES, &rc).empty());
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(LastError, 0);  // "no more files" is nothing to report
+    Names("C:\\NODIR\\*", ALL_ATTRIBUTES, &rc);
+    EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(LastError, ERROR_PATH_NOT_FOUND);
+    Names("Q:\\*", ALL_ATTRIBUTES, &rc);
+    EXPECT_EQ(rc, ERROR_INVALID_DRIVE);
+    EXPECT_EQ(LastError, ERROR_INVALID_DRIVE);
+    LastError = 0;
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+// The loader's descent: one open search per level, each level resumed after
+// the deeper ones ended. Deeper than the 25 first slots.
+int Walk(std::string dir, int depth, int* deepest) {
+    if (depth > *deepest) *deepest = depth;
+    int files = 0;
+    FindRecord record;
+    std::vector<std::string> subdirs;
+    int rc = FindFirst((dir + "\\*").c_str(), &record, ALL_ATTRIBUTES);
+    while (rc == NO_ERROR) {
+        if (record.name[0] != '.') {
+            if (record.attributes & FILE_DIRECTORY) {
+                searchDepth++;
+                files += Walk(dir + "\\" + record.name, depth + 1, deepest);
+                searchDepth--;
+            } else {
+                files++;
+            }
+        }
+        rc = FindNext(&record);
+    }
+    return files;
+}
+
+TEST_F(FindTest, DeepTreeBeyondTwentyFiveLevels) {
+    std::string relative;
+    for (int level = 0; level < 40; level++) {
+        relative += (level ? "/" : "") + std::string("d");
+        MakeDir(relative);
+        MakeFile(relative + "/f1");
+        MakeFile(relative + "/f2");
+    }
+    int deepest = 0;
+    searchDepth = 0;
+    EXPECT_EQ(Walk("C:", 0, &deepest), 80);
+    EXPECT_EQ(deepest, 40);
+    EXPECT_EQ(searchDepth, 0);
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+TEST_F(FindTest, SubtreeSearchDoesNotEnterLinkedDirectories) {
+    MakeDir("Real");
+    MakeFile("Real/inside");
+    ASSERT_EQ(symlink((cRoot + "/Real").c_str(), (cRoot + "/Link").c_str()), 0);
+    ASSERT_EQ(symlink(cRoot.c_str(), (cRoot + "/Real/Loop").c_str()), 0);
+    // Named at level 0, a link is followed like any path.
+    EXPECT_EQ(Names("C:\\LINK\\*", 0), (std::vector<std::string>{"inside"}));
+    int deepest = 0;
+    searchDepth = 0;
+    EXPECT_EQ(Walk("C:", 0, &deepest), 1);  // Real/inside only; both links listed, not entered
+    EXPECT_EQ(deepest, 2);  // Link and Loop were tried, found empty
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+TEST_F(FindTest, AbandonedSearchClosesItsLevels) {
+    MakeDir("a");
+    MakeDir("a/b");
+    MakeFile("a/b/x");
+    MakeFile("a/b/y");
+    FindRecord record;
+    searchDepth = 0;
+    ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    searchDepth = 1;
+    ASSERT_EQ(FindFirst("C:\\A\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    searchDepth = 2;
+    ASSERT_EQ(FindFirst("C:\\A\\B\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    EXPECT_EQ(HostOpenSearches(), 3);
+    FindCloseFrom(0);
+    searchDepth = 0;
+    EXPECT_EQ(HostOpenSearches(), 0);
+    // A new search of a level whose old one was left open replaces it.
+    ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    EXPECT_EQ(HostOpenSearches(), 1);
+    FindClose();
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Temporary directories mapped to drive letters for the file-system tests:
+// each test gets C: and D: over fresh directories and a re-read drive map.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qenta/platform/console_memory.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/ui/screen.h"
+
+class DriveFixture : public ::testing::Test {
+protected:
+    std::string root;   // holds the two drives
+    std::string cRoot;  // host directory of C:
+    std::string dRoot;  // host directory of D:
+
+    void SetUp() override {
+        char pattern[] = "/tmp/qenta_fs_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        cRoot = root + "/c";
+        dRoot = root + "/d";
+        mkdir(cRoot.c_str(), 0755);
+        mkdir(dRoot.c_str(), 0755);
+        setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot).c_str(), 1);
+        ASSERT_EQ(chdir(cRoot.c_str()), 0);
+        DriveMapInit();
+        // Messages and fatal texts go to the in-memory screen.
+        MemConsoleInstall();
+        VideoInit();
+    }
+
+    void TearDown() override {
+        if (chdir("/") != 0) return;
+        std::string command = "chmod -R u+w '" + root + "' && rm -rf '" + root + "'";
+        if (system(command.c_str()) != 0) ADD_FAILURE() << "cleanup of " << root;
+    }
+
+    // Makes a file with the given content below C:'s host directory.
+    std::string MakeFile(const std::string& relative, const std::string& content = "x") {
+        std::string path = cRoot + "/" + relative;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0) << path;
+        if (fd >= 0) {
+            EXPECT_EQ(write(fd, content.data(), content.size()), ssize_t(content.size()));
+            close(fd);
+        }
+        return path;
+    }
+
+    std::string MakeDir(const std::string& relative) {
+        std::string path = cRoot + "/" + relative;
+        EXPECT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+        return path;
+    }
+};

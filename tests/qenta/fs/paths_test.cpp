@@ -1,0 +1,167 @@
+// Drive map, path resolution and the current drive and directories.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fs_fixture.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_errors.h"
+#include "qenta/platform/path_resolve.h"
+#include "qenta/ui/screen.h"
+
+namespace {
+
+class PathTest : public DriveFixture {};
+
+TEST_F(PathTest, ResolvesComponentsCaseInsensitivelyExactMatchFirst) {
+    MakeDir("Os2");
+    MakeDir("Os2/Sub");
+    MakeFile("Os2/Sub/ReadMe.txt");
+    MakeFile("Os2/Sub/readme.TXT");  // also matches README.TXT
+    MakeFile("Os2/Sub/README.txt");
+    MakeFile("Os2/Sub/Exact.TXT");
+    MakeFile("Os2/Sub/EXACT.TXT");
+
+    struct Case {
+        const char* os2;
+        std::string host;
+        bool found;
+    } cases[] = {
+        {"C:\\OS2\\SUB\\README.TXT", cRoot + "/Os2/Sub/README.txt", true},  // first in byte order
+        {"C:\\OS2\\SUB\\EXACT.TXT", cRoot + "/Os2/Sub/EXACT.TXT", true},    // exact beats folded
+        {"C:\\os2\\sub\\Exact.TXT", cRoot + "/Os2/Sub/Exact.TXT", true},
+        {"C:/OS2/SUB/NEW.DAT", cRoot + "/Os2/Sub/NEW.DAT", false},          // kept as given
+        {"C:\\OS2\\.\\SUB\\..\\SUB", cRoot + "/Os2/Sub", true},
+        {"C:\\..\\..\\OS2", cRoot + "/Os2", true},                          // .. at the root stays
+        {"C:\\", cRoot, true},
+        {"OS2\\SUB", cRoot + "/Os2/Sub", true},                             // relative to C:'s root
+    };
+    for (const Case& c : cases) {
+        HostPath path;
+        ASSERT_EQ(ResolveOs2Path(c.os2, &path, true), NO_ERROR) << c.os2;
+        EXPECT_EQ(path.host, c.host) << c.os2;
+        EXPECT_EQ(path.lastFound, c.found) << c.os2;
+    }
+}
+
+TEST_F(PathTest, ResolutionErrors) {
+    MakeFile("plain");
+    std::string longName(300, 'A');
+    struct Case {
+        std::string os2;
+        int rc;
+    } cases[] = {
+        {"Q:\\ANY", ERROR_INVALID_DRIVE},
+        {"C:\\NOSUCH\\FILE", ERROR_PATH_NOT_FOUND},
+        {"C:\\PLAIN\\FILE", ERROR_PATH_NOT_FOUND},  // a file on the way is no directory
+        {"C:\\" + longName, ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const Case& c : cases) {
+        HostPath path;
+        EXPECT_EQ(ResolveOs2Path(c.os2.c_str(), &path, true), c.rc) << c.os2.substr(0, 40);
+    }
+}
+
+TEST_F(PathTest, LongRelativePathCountsWithItsCurrentDirectory) {
+    std::string deep = std::string(120, 'x');
+    MakeDir(deep);
+    MakeDir(deep + "/" + deep);
+    ASSERT_EQ(HostSetCurrentDir(("C:\\" + deep + "\\" + deep).c_str()), NO_ERROR);
+    HostPath path;
+    EXPECT_EQ(ResolveOs2Path(std::string(30, 'y').c_str(), &path, true), ERROR_FILENAME_EXCED_RANGE);
+}
+
+TEST(DriveMapTest, ParsesPairsAndDefaultsToRoot) {
+    unsetenv("QENTA_DRIVES");
+    DriveMapInit();
+    EXPECT_TRUE(DriveMapped(2));
+    EXPECT_EQ(driveMap.hostRoot[2], "/");
+    EXPECT_FALSE(DriveMapped(3));
+
+    EXPECT_TRUE(DriveMapParse("d=/tmp/;junk;A=/nonexistent/floppy;9=/x;B=relative"));
+    EXPECT_TRUE(DriveMapped(3));
+    EXPECT_TRUE(DriveMapped(0));
+    EXPECT_FALSE(DriveMapped(1));  // a relative directory is no mapping
+    EXPECT_FALSE(DriveMapped(2));
+    EXPECT_EQ(driveMap.hostRoot[3], "/tmp");
+
+    setenv("QENTA_DRIVES", "nonsense", 1);
+    DriveMapInit();
+    EXPECT_TRUE(DriveMapped(2));
+    unsetenv("QENTA_DRIVES");
+    DriveMapInit();
+}
+
+TEST_F(PathTest, CurrentDriveIsTheLongestPrefixOfTheWorkingDirectory) {
+    MakeDir("Work");
+    MakeDir("Work/Deep");
+    std::string inner = cRoot + "/Work";
+    setenv("QENTA_DRIVES", ("C=" + cRoot + ";E=" + inner + ";D=" + dRoot).c_str(), 1);
+    ASSERT_EQ(chdir((inner + "/Deep").c_str()), 0);
+    DriveMapInit();
+    EXPECT_EQ(HostQueryCurrentDisk(), 5);
+    char buffer[260];
+    ASSERT_EQ(HostQueryCurrentDir(0, buffer, sizeof buffer), NO_ERROR);
+    EXPECT_STREQ(buffer, "Deep");
+
+    ASSERT_EQ(chdir("/"), 0);  // inside no mapping: the first mapped drive at its root
+    DriveMapInit();
+    EXPECT_EQ(HostQueryCurrentDisk(), 3);
+    ASSERT_EQ(HostQueryCurrentDir(3, buffer, sizeof buffer), NO_ERROR);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(PathTest, CurrentDirectoriesPerDriveAndTheProcessFollows) {
+    MakeDir("Os2");
+    mkdir((dRoot + "/Data").c_str(), 0755);
+    EXPECT_EQ(CurDrive(), 'C');
+    ASSERT_EQ(HostSetCurrentDir("D:\\DATA"), NO_ERROR);
+    ASSERT_EQ(HostSetCurrentDir("C:\\OS2"), NO_ERROR);
+    char buffer[260];
+    ASSERT_EQ(CurDir(buffer, 4), 1);
+    EXPECT_STREQ(buffer, "Data");  // the disk's case
+    ASSERT_EQ(CurDir(buffer, 0), 1);
+    EXPECT_STREQ(buffer, "Os2");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(cwd), cRoot + "/Os2");
+
+    ChangeDrive("D:\\DATA");
+    EXPECT_EQ(CurDrive(), 'D');
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(cwd), dRoot + "/Data");
+    EXPECT_EQ(HostSetDefaultDisk(17), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(CurDrive(), 'D');
+    EXPECT_EQ(HostSetCurrentDir("D:\\NOSUCH"), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(PathTest, ChangeDirFallsBackToTheParent) {
+    MakeDir("Os2");
+    char buffer[260];
+
+    ChangeDir("C:\\OS2\\NOSUCH");
+    ASSERT_EQ(CurDir(buffer, 3), 1);
+    EXPECT_STREQ(buffer, "Os2");
+
+    ChangeDir("C:\\NOSUCH");
+    ASSERT_EQ(CurDir(buffer, 3), 1);
+    EXPECT_STREQ(buffer, "");
+
+    ASSERT_EQ(HostSetCurrentDir("C:\\OS2"), NO_ERROR);
+    MemPushKey(0x1C0D);
+    ChangeDir("C:\\GONE\\NOSUCH");  // neither can be entered: told, nothing changes
+    EXPECT_EQ(MemPendingKeys(), 0u);
+    EXPECT_NE(MemRowText(1).find("C:\\GONE"), std::string::npos);
+    EXPECT_NE(MemRowText(2).find("Path not found to change directory to."), std::string::npos);
+    ASSERT_EQ(CurDir(buffer, 3), 1);
+    EXPECT_STREQ(buffer, "Os2");
+}
+
+TEST_F(PathTest, ChangeDriveToAnUnmappedLetterTellsAndEnds) {
+    MemPushKey(0x1C0D);
+    EXPECT_EXIT(ChangeDrive("Q:\\"), ::testing::ExitedWithCode(ERROR_INVALID_DRIVE), "");
+}
+
+}  // namespace
