@@ -79,8 +79,12 @@ void FillRecord(const char* name, const struct stat& info, uint32_t attributes, 
 // Fills record for one name when it passes the pattern and the mask.
 bool Candidate(HostSearch& search, const char* name, const std::string& hostPath, FindRecord* record) {
     if (!WildMatch(search.pattern.c_str(), name)) return false;
+    // Relative to the open directory: the kernel walks the path only once.
     struct stat info;
-    if (stat(hostPath.c_str(), &info) != 0 && lstat(hostPath.c_str(), &info) != 0) return false;
+    int dir = dirfd(search.dir);
+    if (fstatat(dir, name, &info, 0) != 0 && fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
     uint32_t attributes = HostAttributes(hostPath.c_str(), info);
     if (!AttributesMatch(attributes, search.mask)) return false;
     FillRecord(name, info, attributes, record);
