@@ -22,7 +22,8 @@ constexpr uint8_t KEY_STATUS_CHARACTER = 0x40;
 struct ConsoleBackend {
     const char* name;
     // Takes the device; 0 and the size on success, non-zero when there is
-    // no usable device (no terminal).
+    // no usable device (no terminal). On a device already open it only
+    // reports the current size again (a new screen set-up).
     int (*open)(int* columns, int* rows, bool* colour);
     // Gives the device back in its normal mode (also on every way out).
     void (*close)();
@@ -37,8 +38,9 @@ struct ConsoleBackend {
     void (*scroll)(int top, int left, int bottom, int right, int lines, uint8_t attribute);
     // Places the cursor; shape is start line << 8 | end line.
     void (*setCursor)(int row, int column, uint16_t shape, bool visible);
-    // Reads one record; wait false returns 1 at once when nothing is there.
-    // 0 on success.
+    // Reads one record; 0 on success. wait false returns 1 at once when
+    // nothing is there, with only key->shiftState filled in: the shift state
+    // as the backend last learnt it. Other non-zero values are failures.
     int (*readKey)(ConsoleKey* key, bool wait);
     void (*flushKeys)();
     // The terminal bell (error and scroll beeps).
@@ -51,6 +53,9 @@ struct ConsoleBackend {
     void (*resume)(int* columns, int* rows, bool* colour);
     // Makes what was written visible.
     void (*flush)();
+    // True once after the device changed its size (the terminal window was
+    // resized); the screen services then set the screen up again.
+    bool (*takeResize)();
 };
 
 // The backend in force; the terminal unless a test installs the memory one.
@@ -58,3 +63,14 @@ extern const ConsoleBackend* console;
 
 extern const ConsoleBackend terminalConsole;
 extern const ConsoleBackend memoryConsole;
+
+// Child programs. The command processor is the program named by COMSPEC,
+// else /bin/sh, started with -c and the line; the caller gives it the
+// terminal first (suspend) and takes it back afterwards (resume).
+enum ChildStart : int {
+    CHILD_RAN = 0,           // it ran (whatever its exit status)
+    CHILD_NOT_FOUND,         // the command processor cannot be found or run
+    CHILD_NO_MEMORY,         // no memory or process slot to start it
+    CHILD_SYSTEM_ERROR,      // another failure of the system
+};
+int RunCommandProcessor(const char* commandLine);

@@ -20,6 +20,13 @@ void MemConsoleInstall(int columns = 80, int rows = 25, bool colour = true);
 void MemConsoleSetNoTerminal(bool noTerminal);
 // The size that the next open()/resume() reports (a resize).
 void MemConsoleResize(int columns, int rows);
+// A resize event: takeResize() reports it once (together with
+// MemConsoleResize, a terminal window made larger or smaller).
+void MemConsoleSignalResize();
+// Whether the device is taken (open and not suspended), and how often it was
+// suspended for a child program.
+bool MemConsoleOpen();
+int MemConsoleSuspends();
 
 MemoryCell MemCell(int row, int column);
 // The characters of a row (or part of one) as a string of bytes.
@@ -29,11 +36,16 @@ void MemPushKey(uint16_t code, uint16_t shiftState = 0);
 // A shift-state change with no key (Shift pressed or released alone).
 void MemPushShift(uint16_t shiftState);
 size_t MemPendingKeys();
+// Waiting reads made on an empty queue; each was answered with Esc (0x011B),
+// so that a test that scripts too few keys ends instead of hanging.
+int MemKeyUnderruns();
 
 struct MemBeep {
     int frequency;
     int milliseconds;
 };
+// The error beep is recorded as frequency 0, the scroll beep as 200 Hz for
+// 100 ms.
 const std::vector<MemBeep>& MemBeeps();
 const std::string& MemStdout();
 void MemClearRecords();

@@ -26,6 +26,27 @@ struct VideoState {
 extern VideoState video;
 // ShiftMode: 0, 3 (Shift), 4 (Ctrl), 8 (Alt), 64 (Caps Lock), 67 (Shift + Caps Lock).
 extern int shiftMode;
+// Set by the main loop's WaitKey while it waits; Shifted clears it when a
+// character arrives. Defined with the screen services, which clear it.
+extern bool waitingForKey;
+
+// What the screen services remember between calls.
+struct ScreenState {
+    bool deviceOpen;         // the console is taken (VideoInit) and not given back
+    int cursorRow;           // the cursor as last placed
+    int cursorColumn;
+    uint16_t cursorShape;
+    bool cursorVisible;
+    uint16_t savedShape;     // SaveCursor: shape and position at start-up
+    int savedRow;
+    int savedColumn;
+    bool kbdSaved;           // SaveKbd has run
+    bool kbdBinary;          // SetKbd's mode (binary, shift reports) is in force
+    bool focusHeld;          // KbdFocus(1) without KbdFocus(0) since
+    bool hardErrorsOff;      // HardErrorsOff without HardErrorsOn since
+    uint16_t lastShiftState; // shift-state word of the last key record
+};
+extern ScreenState screenState;
 
 inline uint8_t Attr(AttrRole role) { return video.attributes[role]; }
 int ShiftModeOf(uint16_t shiftState);
@@ -57,7 +78,10 @@ void FlushKbd();
 
 // Other services.
 void ScrollBeep();
-void ErrorBeep();  // BEL and line feed: a refused key
+// The error beep of a refused key: on OS/2 BEL and a line feed on standard
+// output; here the terminal bell, since nothing may reach standard output
+// while the full screen is up.
+void ErrorBeep();
 void HardErrorsOff();
 void HardErrorsOn();
 int RunCommandLine(const char* command);
@@ -65,6 +89,9 @@ void RedrawScreen();
 
 // Makes what was drawn visible (the terminal backend buffers its output).
 void ScreenFlush();
+// Gives the terminal back in its normal mode (the exit actions call it, as
+// do the fatal signals); safe to call twice. A later VideoInit takes it again.
+void ScreenClose();
 // Writes text to standard output through the console (banner, fatal
 // messages, beeps), so the in-memory console can record it.
 void WriteStdout(const char* text);

@@ -1,0 +1,208 @@
+// The in-memory console of the tests: a grid of cells that the screen
+// services write into, a scripted queue of key records, and records of the
+// cursor, the beeps and what went to standard output. It models only what a
+// test asserts on; it never touches a terminal.
+#include "qenta/platform/console_memory.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+struct MemoryConsole {
+    int columns;                    // size of the grid
+    int rows;
+    bool colour;                    // what open() reports as the colour flag
+    int nextColumns;                // size the next open()/resume() reports
+    int nextRows;
+    bool noTerminal;                // open() fails
+    bool isOpen;                    // taken and not suspended
+    bool resizePending;             // takeResize() answers true once
+    int suspends;                   // suspend() calls
+    int underruns;                  // waiting reads on an empty queue
+    uint16_t lastShiftState;        // shift state of the last record read
+    std::vector<MemoryCell> cells;  // rows * columns, row by row
+    std::deque<ConsoleKey> keys;    // scripted key records, oldest first
+    std::vector<MemBeep> beeps;     // every beep in order
+    std::string out;                // standard output
+    int cursorRow;                  // cursor as last placed
+    int cursorColumn;
+    uint16_t cursorShape;
+    bool cursorVisible;
+};
+
+MemoryConsole mem;
+
+void ResizeGrid() {
+    mem.columns = mem.nextColumns;
+    mem.rows = mem.nextRows;
+    mem.cells.assign(static_cast<size_t>(mem.columns) * mem.rows, MemoryCell{' ', 0x07});
+}
+
+MemoryCell* CellAt(int row, int column) {
+    return &mem.cells[static_cast<size_t>(row) * mem.columns + column];
+}
+
+int MemOpen(int* columns, int* rows, bool* colour) {
+    if (mem.noTerminal) return 1;
+    if (mem.nextColumns != mem.columns || mem.nextRows != mem.rows) ResizeGrid();
+    mem.isOpen = true;
+    *columns = mem.columns;
+    *rows = mem.rows;
+    *colour = mem.colour;
+    return 0;
+}
+
+void MemClose() { mem.isOpen = false; }
+
+void MemWriteText(int row, int column, const uint8_t* text, int count, uint8_t attribute) {
+    if (row < 0 || row >= mem.rows || column < 0) return;
+    for (int i = 0; i < count && column + i < mem.columns; i++)
+        *CellAt(row, column + i) = MemoryCell{text[i], attribute};
+}
+
+void MemFillCells(int row, int column, uint8_t character, uint8_t attribute, int count) {
+    if (row < 0 || column < 0) return;
+    long index = static_cast<long>(row) * mem.columns + column;
+    long end = std::min<long>(index + count, static_cast<long>(mem.cells.size()));
+    for (; index < end; index++) mem.cells[index] = MemoryCell{character, attribute};
+}
+
+void MemScroll(int top, int left, int bottom, int right, int lines, uint8_t attribute) {
+    bottom = std::min(bottom, mem.rows - 1);
+    right = std::min(right, mem.columns - 1);
+    if (top < 0 || left < 0 || top > bottom || left > right || lines == 0) return;
+    int height = bottom - top + 1;
+    int shift = std::min(lines < 0 ? -lines : lines, height);
+    for (int i = 0; i < height; i++) {
+        // Up: row top+i takes row top+i+shift. Down: walk from the bottom.
+        int row = lines > 0 ? top + i : bottom - i;
+        int from = lines > 0 ? row + shift : row - shift;
+        bool inside = lines > 0 ? from <= bottom : from >= top;
+        for (int c = left; c <= right; c++)
+            *CellAt(row, c) = inside ? *CellAt(from, c) : MemoryCell{' ', attribute};
+    }
+}
+
+void MemSetCursor(int row, int column, uint16_t shape, bool visible) {
+    mem.cursorRow = row;
+    mem.cursorColumn = column;
+    mem.cursorShape = shape;
+    mem.cursorVisible = visible;
+}
+
+int MemReadKey(ConsoleKey* key, bool wait) {
+    if (mem.keys.empty()) {
+        if (!wait) {
+            key->shiftState = mem.lastShiftState;
+            return 1;
+        }
+        mem.underruns++;
+        *key = ConsoleKey{0x1B, 0x01, KEY_STATUS_CHARACTER, 0};
+        return 0;
+    }
+    *key = mem.keys.front();
+    mem.keys.pop_front();
+    mem.lastShiftState = key->shiftState;
+    return 0;
+}
+
+void MemFlushKeys() { mem.keys.clear(); }
+
+void MemBeepOut(int frequency, int milliseconds) { mem.beeps.push_back(MemBeep{frequency, milliseconds}); }
+
+void MemWriteStdout(const char* text, size_t length) { mem.out.append(text, length); }
+
+void MemSuspend() {
+    mem.isOpen = false;
+    mem.suspends++;
+}
+
+void MemResume(int* columns, int* rows, bool* colour) {
+    mem.isOpen = true;
+    if (mem.nextColumns != mem.columns || mem.nextRows != mem.rows) ResizeGrid();
+    *columns = mem.columns;
+    *rows = mem.rows;
+    *colour = mem.colour;
+}
+
+void MemFlush() {}
+
+bool MemTakeResize() {
+    bool pending = mem.resizePending;
+    mem.resizePending = false;
+    return pending;
+}
+
+}  // namespace
+
+const ConsoleBackend memoryConsole = {
+    "memory",     MemOpen,   MemClose,     MemWriteText, MemFillCells,   MemScroll,
+    MemSetCursor, MemReadKey, MemFlushKeys, MemBeepOut,  MemWriteStdout, MemSuspend,
+    MemResume,    MemFlush,  MemTakeResize,
+};
+
+void MemConsoleInstall(int columns, int rows, bool colour) {
+    mem.colour = colour;
+    mem.nextColumns = columns;
+    mem.nextRows = rows;
+    mem.noTerminal = false;
+    mem.isOpen = false;
+    mem.resizePending = false;
+    mem.suspends = 0;
+    mem.underruns = 0;
+    mem.lastShiftState = 0;
+    ResizeGrid();
+    mem.keys.clear();
+    MemClearRecords();
+    MemSetCursor(0, 0, 0x0607, true);
+    console = &memoryConsole;
+}
+
+void MemConsoleSetNoTerminal(bool noTerminal) { mem.noTerminal = noTerminal; }
+
+void MemConsoleResize(int columns, int rows) {
+    mem.nextColumns = columns;
+    mem.nextRows = rows;
+}
+
+void MemConsoleSignalResize() { mem.resizePending = true; }
+bool MemConsoleOpen() { return mem.isOpen; }
+int MemConsoleSuspends() { return mem.suspends; }
+
+MemoryCell MemCell(int row, int column) {
+    if (row < 0 || row >= mem.rows || column < 0 || column >= mem.columns) return MemoryCell{0, 0};
+    return *CellAt(row, column);
+}
+
+std::string MemRowText(int row, int column, int count) {
+    std::string text;
+    if (row < 0 || row >= mem.rows || column < 0) return text;
+    int end = count < 0 ? mem.columns : std::min(mem.columns, column + count);
+    for (int c = column; c < end; c++) text.push_back(static_cast<char>(CellAt(row, c)->character));
+    return text;
+}
+
+void MemPushKey(uint16_t code, uint16_t shiftState) {
+    mem.keys.push_back(ConsoleKey{static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8),
+                                  KEY_STATUS_CHARACTER, shiftState});
+}
+
+void MemPushShift(uint16_t shiftState) {
+    mem.keys.push_back(ConsoleKey{0, 0, KEY_STATUS_SHIFT_REPORT, shiftState});
+}
+
+size_t MemPendingKeys() { return mem.keys.size(); }
+int MemKeyUnderruns() { return mem.underruns; }
+const std::vector<MemBeep>& MemBeeps() { return mem.beeps; }
+const std::string& MemStdout() { return mem.out; }
+
+void MemClearRecords() {
+    mem.beeps.clear();
+    mem.out.clear();
+}
+
+int MemCursorRow() { return mem.cursorRow; }
+int MemCursorColumn() { return mem.cursorColumn; }
+uint16_t MemCursorShape() { return mem.cursorShape; }
+bool MemCursorVisible() { return mem.cursorVisible; }

@@ -1,0 +1,568 @@
+// The terminal backend of the console: cells to ncursesw output (code page
+// 437 glyphs, the 16 PC colours or the monochrome set, the cursor shape as
+// the terminal's cursor style) and raw keyboard bytes to OS/2 key records
+// through the decoder of term_keys.h. ncurses sends only what changed on the
+// screen; its own key handling is not used. The terminal is given back
+// (kitty keyboard flags popped, cursor style reset, normal tty modes) on
+// every way out: close, child programs, text for standard output, fatal
+// signals.
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "qenta/platform/console.h"
+#include "qenta/platform/cp437.h"
+#include "qenta/platform/term_keys.h"
+
+namespace {
+
+// Where the terminal stands.
+enum TermMode : int {
+    TERM_CLOSED,     // never taken, or given back by close()
+    TERM_FULL,       // the full screen is up, keys raw
+    TERM_LEFT,       // full screen left for standard output; it comes back at the next drawing
+    TERM_SUSPENDED,  // a child program has the terminal
+};
+
+constexpr int ESC_TIMEOUT_MS = 50;       // a lone Esc versus the start of a sequence
+constexpr int REPLY_TIMEOUT_MS = 200;    // the terminal's answer to the start-up queries
+constexpr long AUTO_FLUSH_NS = 40000000; // output of long runs without key reads shows this often
+constexpr int INPUT_BUFFER_SIZE = 256;
+
+struct TerminalConsole {
+    TermMode mode;                 // see TermMode
+    SCREEN* screen;                // ncurses screen, made once by the first open
+    bool colour;                   // colour pairs in use (else the monochrome set)
+    bool utf8;                     // the locale can show the glyphs
+    bool kittyAvailable;           // the terminal answered the kitty keyboard query
+    bool kittyPushed;              // our flags are on the terminal's stack now
+    bool cursorStyleSent;          // a cursor style was set and must be reset at the end
+    int cursorRow;                 // cursor as the screen services placed it
+    int cursorColumn;
+    uint16_t cursorShape;
+    bool cursorVisible;
+    int sentStyle;                 // last cursor style sent (DECSCUSR value), -1 none
+    int sentVisibility;            // last curs_set value, -1 none
+    bool resized;                  // takeResize() answers true once
+    uint16_t shiftState;           // as the last key record gave it
+    uint8_t input[INPUT_BUFFER_SIZE];  // bytes read and not decoded yet
+    int inputLength;
+    bool attrKnown[256];           // attrCache holds the rendering of an attribute
+    attr_t attrCache[256];         // ncurses attributes of a cell attribute
+    int pairCache[256];            // colour pair of a cell attribute
+    timespec lastFlush;            // when the screen was last brought up to date
+};
+
+TerminalConsole term = {};
+volatile sig_atomic_t windowChanged = 0;  // set by SIGWINCH
+
+// PC colour index (blue = 1, red = 4) to the ANSI colour index.
+const short ansiColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void WriteRaw(const char* text) {
+    size_t length = strlen(text);
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written <= 0) return;
+        text += written;
+        length -= written;
+    }
+}
+
+void PushKitty() {
+    if (!term.kittyAvailable || term.kittyPushed) return;
+    char sequence[16];
+    snprintf(sequence, sizeof sequence, "\x1b[>%du", KITTY_FLAGS);
+    WriteRaw(sequence);
+    term.kittyPushed = true;
+}
+
+void PopKitty() {
+    if (!term.kittyPushed) return;
+    WriteRaw("\x1b[<u");
+    term.kittyPushed = false;
+}
+
+// DECSCUSR through terminfo's Ss where the entry has it, else the plain
+// sequence on terminals that are not the Linux console.
+void SendCursorStyle(int style) {
+    const char* ss = tigetstr("Ss");
+    if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) {
+        WriteRaw(tiparm(ss, style));
+    } else {
+        const char* type = getenv("TERM");
+        if (type == nullptr || strncmp(type, "linux", 5) == 0 || strcmp(type, "dumb") == 0) return;
+        char sequence[16];
+        snprintf(sequence, sizeof sequence, "\x1b[%d q", style);
+        WriteRaw(sequence);
+    }
+    term.cursorStyleSent = true;
+}
+
+void ResetCursorStyle() {
+    if (!term.cursorStyleSent) return;
+    const char* se = tigetstr("Se");
+    if (se != nullptr && se != reinterpret_cast<char*>(-1))
+        WriteRaw(se);
+    else
+        WriteRaw("\x1b[0 q");
+    term.cursorStyleSent = false;
+    term.sentStyle = -1;
+}
+
+// Gives the terminal its normal modes, as at the start; the ncurses screen
+// stays for the way back.
+void LeaveFullScreen(TermMode next) {
+    if (term.mode == TERM_FULL) {
+        PopKitty();
+        ResetCursorStyle();
+        curs_set(1);
+        endwin();
+        term.sentVisibility = -1;
+    } else if (term.mode == TERM_LEFT) {
+        reset_shell_mode();  // a key read there set the raw mode again
+    }
+    term.mode = next;
+}
+
+void FatalSignal(int signal) {
+    // Not async-signal-safe in theory; in practice endwin only writes and
+    // sets the tty modes, and leaving a raw terminal behind is worse.
+    LeaveFullScreen(TERM_CLOSED);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void WindowChanged(int) { windowChanged = 1; }
+
+void InstallSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action = {};
+    action.sa_handler = WindowChanged;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);  // before ncurses, which then keeps its hands off
+    action.sa_handler = FatalSignal;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signal, &action, nullptr);
+}
+
+void TerminalSize(int* columns, int* rows) {
+    winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        *columns = size.ws_col;
+        *rows = size.ws_row;
+    } else {
+        *columns = COLS;
+        *rows = LINES;
+    }
+}
+
+// A SIGWINCH since the last look: ncurses takes the new size.
+void CheckWindowSize() {
+    if (!windowChanged) return;
+    windowChanged = 0;
+    int columns, rows;
+    TerminalSize(&columns, &rows);
+    if (columns != COLS || rows != LINES) {
+        resizeterm(rows, columns);
+        term.resized = true;
+    }
+}
+
+timespec Now() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+// Brings the terminal up to date: the cells that changed, then the cursor.
+void Flush() {
+    if (term.mode != TERM_FULL) return;
+    int visibility = term.cursorVisible ? 1 : 0;
+    if (visibility != term.sentVisibility) {
+        curs_set(visibility);
+        term.sentVisibility = visibility;
+    }
+    wmove(stdscr, term.cursorRow, term.cursorColumn);
+    wrefresh(stdscr);
+    term.lastFlush = Now();
+    if (!term.cursorVisible) return;
+    int start = term.cursorShape >> 8, end = term.cursorShape & 0xFF;
+    int cellLines = end >= 8 ? 14 : 8;
+    // A thin cursor (the normal shape) is an underline, a thick one (the
+    // insert shape) a block; both blink as the PC cursor does.
+    int style = end >= start && (end - start + 1) * 3 <= cellLines ? 3 : 1;
+    if (style != term.sentStyle) {
+        SendCursorStyle(style);
+        term.sentStyle = style;
+    }
+}
+
+// Takes the full screen (again): the first time a new ncurses screen, later
+// the way back from standard output or a child program.
+bool EnterFullScreen();
+
+// Every drawing call comes here first: the full screen is brought back when
+// it was left for standard output.
+bool ReadyToDraw() {
+    if (term.mode == TERM_LEFT) return EnterFullScreen();
+    return term.mode == TERM_FULL;
+}
+
+// Long runs of output without a key read (a copy's progress window) still
+// reach the terminal.
+void MaybeFlush() {
+    timespec now = Now();
+    long elapsed = (now.tv_sec - term.lastFlush.tv_sec) * 1000000000L + (now.tv_nsec - term.lastFlush.tv_nsec);
+    if (elapsed > AUTO_FLUSH_NS) Flush();
+}
+
+}  // namespace
+
+namespace {
+
+// The ncurses rendering of a cell attribute: foreground bits 0-3,
+// background bits 4-6, bit 7 a bright background where the terminal has 16
+// colours, else blink.
+void RenderAttribute(uint8_t attribute, attr_t* attrs, int* pair) {
+    int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+    bool high = attribute & 0x80;
+    *attrs = A_NORMAL;
+    *pair = 0;
+    if (!term.colour) {
+        // The monochrome set: light background is inverse, intensity bold,
+        // foreground 1 on black the underline of the monochrome adapter.
+        if (background != 0 && (foreground & 7) == 0) *attrs |= A_REVERSE;
+        if (foreground & 8) *attrs |= A_BOLD;
+        if ((foreground & 7) == 1 && background == 0) *attrs |= A_UNDERLINE;
+        if (high) *attrs |= A_BLINK;
+        return;
+    }
+    int fg = ansiColour[foreground & 7], bg = ansiColour[background];
+    if (COLORS >= 16) {
+        if (foreground & 8) fg += 8;
+        if (high) bg += 8;
+    } else {
+        if (foreground & 8) *attrs |= A_BOLD;
+        if (high) *attrs |= A_BLINK;
+    }
+    int allocated = alloc_pair(fg, bg);
+    *pair = allocated < 0 ? 0 : allocated;
+}
+
+void MakeCell(cchar_t* cell, uint8_t character, uint8_t attribute) {
+    if (!term.attrKnown[attribute]) {
+        RenderAttribute(attribute, &term.attrCache[attribute], &term.pairCache[attribute]);
+        term.attrKnown[attribute] = true;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(term.utf8 ? Cp437ToUnicode(character) : Cp437Ascii(character)),
+                       0};
+    int pair = term.pairCache[attribute];
+    setcchar(cell, text, term.attrCache[attribute], 0, &pair);
+}
+
+void PutCells(int row, int column, const cchar_t* cells, int count) {
+    if (row < 0 || row >= LINES || column < 0 || column >= COLS) return;
+    if (count > COLS - column) count = COLS - column;
+    if (count > 0) mvwadd_wchnstr(stdscr, row, column, cells, count);
+}
+
+void BlankRect(int top, int left, int bottom, int right, uint8_t attribute) {
+    cchar_t blank;
+    MakeCell(&blank, ' ', attribute);
+    for (int row = top; row <= bottom; row++)
+        for (int column = left; column <= right; column++) mvwadd_wchnstr(stdscr, row, column, &blank, 1);
+}
+
+// Full-width scrolls go through the terminal's scrolling region (ncurses
+// uses it when idlok is on); narrower ones move the cells.
+void ScrollFullWidth(int top, int bottom, int lines, uint8_t attribute) {
+    cchar_t blank, plain;
+    MakeCell(&blank, ' ', attribute);
+    wchar_t space[2] = {L' ', 0};
+    setcchar(&plain, space, A_NORMAL, 0, nullptr);
+    wbkgrndset(stdscr, &blank);
+    wsetscrreg(stdscr, top, bottom);
+    scrollok(stdscr, TRUE);
+    wscrl(stdscr, lines);
+    scrollok(stdscr, FALSE);
+    wsetscrreg(stdscr, 0, LINES - 1);
+    wbkgrndset(stdscr, &plain);
+}
+
+void ScrollCells(int top, int left, int bottom, int right, int lines, uint8_t attribute) {
+    int width = right - left + 1, height = bottom - top + 1;
+    int shift = lines > 0 ? lines : -lines;
+    cchar_t* row = new cchar_t[width + 1];
+    for (int i = 0; i < height - shift; i++) {
+        int to = lines > 0 ? top + i : bottom - i;
+        int from = lines > 0 ? to + shift : to - shift;
+        mvwin_wchnstr(stdscr, from, left, row, width);
+        mvwadd_wchnstr(stdscr, to, left, row, width);
+    }
+    delete[] row;
+    if (lines > 0)
+        BlankRect(bottom - shift + 1, left, bottom, right, attribute);
+    else
+        BlankRect(top, left, top + shift - 1, right, attribute);
+}
+
+// Asks whether the terminal speaks the kitty keyboard protocol: the flags
+// query, then the device attributes, which every terminal answers, so that
+// the wait ends early. What else arrives meanwhile (typed keys) stays in
+// the input buffer.
+void DetectKitty() {
+    WriteRaw("\x1b[?u\x1b[c");
+    timespec start = Now();
+    TermReplies replies = {false, false};
+    while (!replies.deviceAttributes && term.inputLength < INPUT_BUFFER_SIZE) {
+        timespec now = Now();
+        long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waited >= REPLY_TIMEOUT_MS) break;
+        pollfd fd = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(REPLY_TIMEOUT_MS - waited)) <= 0) continue;
+        ssize_t got = read(STDIN_FILENO, term.input + term.inputLength, INPUT_BUFFER_SIZE - term.inputLength);
+        if (got <= 0) break;
+        term.inputLength += static_cast<int>(got);
+        replies = ScanTermReplies(term.input, term.inputLength);
+    }
+    term.kittyAvailable = replies.kittyFlags;
+}
+
+bool EnsureScreen() {
+    if (term.screen != nullptr) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    InstallSignals();
+    setlocale(LC_CTYPE, "");
+    term.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    term.screen = newterm(nullptr, stdout, stdin);
+    if (term.screen == nullptr) return false;
+    const char* noColour = getenv("NO_COLOR");
+    term.colour = has_colors() && COLORS >= 8 && (noColour == nullptr || noColour[0] == 0);
+    if (term.colour) start_color();
+    DetectKitty();
+    return true;
+}
+
+bool EnterFullScreen() {
+    if (!EnsureScreen()) return false;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    idlok(stdscr, TRUE);
+    leaveok(stdscr, FALSE);
+    // A screen that was left is painted again in full.
+    if (term.mode == TERM_LEFT || term.mode == TERM_SUSPENDED || term.mode == TERM_CLOSED) {
+        windowChanged = 1;
+        CheckWindowSize();
+        clearok(curscr, TRUE);
+    }
+    term.mode = TERM_FULL;
+    term.sentVisibility = -1;
+    term.sentStyle = -1;
+    wrefresh(stdscr);
+    PushKitty();
+    term.lastFlush = Now();
+    return true;
+}
+
+void ReportSize(int* columns, int* rows, bool* colour) {
+    *columns = COLS;
+    *rows = LINES;
+    *colour = term.colour;
+}
+
+int TermOpen(int* columns, int* rows, bool* colour) {
+    if (term.mode != TERM_FULL && !EnterFullScreen()) return 1;
+    CheckWindowSize();
+    ReportSize(columns, rows, colour);
+    return 0;
+}
+
+void TermClose() {
+    if (term.mode == TERM_CLOSED) return;
+    LeaveFullScreen(TERM_CLOSED);
+}
+
+void TermWriteText(int row, int column, const uint8_t* text, int count, uint8_t attribute) {
+    if (!ReadyToDraw() || count <= 0) return;
+    if (count > COLS) count = COLS;
+    cchar_t cells[1024];
+    if (count > 1024) count = 1024;
+    for (int i = 0; i < count; i++) MakeCell(&cells[i], text[i], attribute);
+    PutCells(row, column, cells, count);
+    MaybeFlush();
+}
+
+void TermFillCells(int row, int column, uint8_t character, uint8_t attribute, int count) {
+    if (!ReadyToDraw() || count <= 0) return;
+    cchar_t cells[1024];
+    int width = COLS < 1024 ? COLS : 1024;
+    for (int i = 0; i < width; i++) MakeCell(&cells[i], character, attribute);
+    while (count > 0 && row < LINES) {
+        int part = width - column < count ? width - column : count;
+        PutCells(row, column, cells, part);
+        count -= part;
+        row++;
+        column = 0;
+    }
+    MaybeFlush();
+}
+
+void TermScroll(int top, int left, int bottom, int right, int lines, uint8_t attribute) {
+    if (!ReadyToDraw()) return;
+    if (bottom >= LINES) bottom = LINES - 1;
+    if (right >= COLS) right = COLS - 1;
+    if (top < 0 || left < 0 || top > bottom || left > right || lines == 0) return;
+    int shift = lines > 0 ? lines : -lines;
+    if (shift > bottom - top)
+        BlankRect(top, left, bottom, right, attribute);
+    else if (left == 0 && right == COLS - 1)
+        ScrollFullWidth(top, bottom, lines, attribute);
+    else
+        ScrollCells(top, left, bottom, right, lines, attribute);
+    MaybeFlush();
+}
+
+void TermSetCursor(int row, int column, uint16_t shape, bool visible) {
+    term.cursorRow = row;
+    term.cursorColumn = column;
+    term.cursorShape = shape;
+    term.cursorVisible = visible;
+}
+
+// Waits for input bytes; false when the wait ran out or was interrupted.
+bool WaitForBytes(int timeoutMs) {
+    pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, timeoutMs);
+    return ready > 0;
+}
+
+// Reads what is there into the buffer; -1 when the terminal is gone.
+int ReadBytes() {
+    if (term.inputLength >= INPUT_BUFFER_SIZE) return 0;
+    ssize_t got = read(STDIN_FILENO, term.input + term.inputLength, INPUT_BUFFER_SIZE - term.inputLength);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    if (got <= 0) return -1;
+    term.inputLength += static_cast<int>(got);
+    return 0;
+}
+
+// Takes one decoded record off the buffer; true when it carries something.
+bool TakeRecord(bool moreMayCome, ConsoleKey* key, bool* needMore) {
+    *needMore = false;
+    if (term.inputLength == 0) {
+        *needMore = true;
+        return false;
+    }
+    int taken = DecodeTermKey(term.input, term.inputLength, moreMayCome, key);
+    if (taken == 0) {
+        *needMore = true;
+        return false;
+    }
+    memmove(term.input, term.input + taken, term.inputLength - taken);
+    term.inputLength -= taken;
+    if (key->status == 0) return false;
+    term.shiftState = key->shiftState;
+    return true;
+}
+
+int TermReadKey(ConsoleKey* key, bool wait) {
+    // While the full screen is left (a message on standard output that
+    // waits for its key) the tty still reads raw, without a repaint.
+    if (term.mode == TERM_LEFT) reset_prog_mode();
+    if (term.mode == TERM_FULL) Flush();
+    for (;;) {
+        CheckWindowSize();
+        bool needMore;
+        if (TakeRecord(true, key, &needMore)) return 0;
+        if (!needMore) continue;
+        int timeout = term.inputLength > 0 ? ESC_TIMEOUT_MS : (wait ? -1 : 0);
+        if (!WaitForBytes(timeout)) {
+            if (windowChanged) continue;
+            if (term.inputLength > 0) {
+                if (TakeRecord(false, key, &needMore)) return 0;
+                continue;
+            }
+            if (wait) continue;
+            // Only the kitty protocol tells when a modifier is let go; a
+            // legacy terminal's modifiers came with their key and are not
+            // held any more.
+            key->shiftState = term.kittyPushed ? term.shiftState : 0;
+            return 1;
+        }
+        if (ReadBytes() < 0) return 31;  // the terminal is gone: a general failure
+    }
+}
+
+void TermFlushKeys() {
+    term.inputLength = 0;
+    while (WaitForBytes(0)) {
+        uint8_t discard[256];
+        if (read(STDIN_FILENO, discard, sizeof discard) <= 0) break;
+    }
+}
+
+void TermBeep(int frequency, int milliseconds) {
+    if (term.mode == TERM_FULL)
+        beep();
+    else
+        WriteRaw("\a");
+}
+
+void TermWriteStdout(const char* text, size_t length) {
+    if (term.mode == TERM_FULL) LeaveFullScreen(TERM_LEFT);
+    fflush(stdout);
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written <= 0) return;
+        text += written;
+        length -= written;
+    }
+}
+
+void TermSuspend() {
+    if (term.mode == TERM_FULL || term.mode == TERM_LEFT) LeaveFullScreen(TERM_SUSPENDED);
+}
+
+// The full screen comes back with the next drawing, so that a message the
+// program writes right after the child (its pause) stays below the child's
+// output.
+void TermResume(int* columns, int* rows, bool* colour) {
+    if (term.mode == TERM_SUSPENDED) term.mode = TERM_LEFT;
+    // The size the child left; ncurses takes it when the screen comes back.
+    TerminalSize(columns, rows);
+    *colour = term.colour;
+}
+
+void TermFlush() { Flush(); }
+
+bool TermTakeResize() {
+    CheckWindowSize();
+    bool resized = term.resized;
+    term.resized = false;
+    return resized;
+}
+
+}  // namespace
+
+const ConsoleBackend terminalConsole = {
+    "terminal",    TermOpen,    TermClose,     TermWriteText, TermFillCells,   TermScroll,
+    TermSetCursor, TermReadKey, TermFlushKeys, TermBeep,      TermWriteStdout, TermSuspend,
+    TermResume,    TermFlush,   TermTakeResize,
+};

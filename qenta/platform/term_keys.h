@@ -1,0 +1,32 @@
+// Terminal bytes to OS/2 key records: a pure decoder over the byte
+// sequences that terminals send (plain bytes and UTF-8, Esc-prefixed Alt
+// keys, xterm/VT CSI and SS3 sequences with modifiers, and the CSI u forms of
+// the kitty keyboard protocol, press and release). No terminal I/O here; the
+// terminal backend feeds it what it reads.
+#pragma once
+
+#include <cstdint>
+
+#include "qenta/platform/console.h"
+
+// Decodes the first key of bytes[0 .. length). Returns the number of bytes
+// it took, or 0 when the bytes so far are only the start of a sequence and
+// moreMayCome is true (the caller waits a little, then calls again with
+// moreMayCome false, so that a lone Esc is the Esc key). A sequence that
+// carries no key (a key release, a terminal reply, an unknown sequence) is
+// taken with key->status 0. length is at least 1.
+int DecodeTermKey(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* key);
+
+// Looks in a terminal's replies for the answer to the kitty keyboard
+// query (CSI ? flags u) and for the answer to the device-attributes query
+// (CSI ? ... c) that ends the wait for it.
+struct TermReplies {
+    bool kittyFlags;      // the terminal answered CSI ? u
+    bool deviceAttributes;  // the device-attributes answer has arrived
+};
+TermReplies ScanTermReplies(const uint8_t* bytes, int length);
+
+// The kitty keyboard flags the file manager asks for: disambiguated keys
+// (1), press and release events (2), alternate (shifted) keys (4) and every
+// key as an escape code (8), which makes Shift, Ctrl and Alt report alone.
+constexpr int KITTY_FLAGS = 1 | 2 | 4 | 8;

@@ -1,0 +1,253 @@
+// Screen and keyboard services: the video state, the drawing primitives, the
+// cursor, the keyboard readers and the beeps, all on the console backend of
+// qenta/platform/console.h. The full redraw (redraw_screen.cpp) and the
+// command processor (run_command.cpp) live apart because they call the list
+// display, the menus and the messages.
+#include "qenta/ui/screen.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "qenta/core/file_list.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/program_exit.h"
+#include "qenta/platform/console.h"
+
+VideoState video;
+int shiftMode = 0;
+bool waitingForKey = true;
+// The cursor of a terminal that was just taken: the normal shape, visible.
+ScreenState screenState = {false, 0, 0, 0x0607, true, 0x0607, 0, 0, false, false, false, false, 0};
+
+namespace {
+
+constexpr int MIN_COLUMNS = 80;
+constexpr int MIN_ROWS = 25;
+constexpr int PADDED_BUFFER_SIZE = 260;
+constexpr uint16_t HIDDEN_SHAPE = 0x0001;  // start line 0, end line 1
+
+// One box-drawing set: corners, then the four edges.
+struct BoxChars {
+    uint8_t topLeft, topRight, bottomLeft, bottomRight;
+    uint8_t top, bottom, left, right;
+};
+
+const BoxChars doubleFrame = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
+const BoxChars shadowFrame = {0xDA, 0xB7, 0xC0, 0xDB, 0xC4, 0xDC, 0xB3, 0xDB};
+
+// The masked shift state (0x4F) and the ShiftMode it names; every state not
+// listed is 0.
+struct ShiftModeEntry {
+    uint8_t state;
+    uint8_t mode;
+};
+
+const ShiftModeEntry shiftModeTable[] = {
+    {0x01, 3},  {0x02, 3},  {0x03, 3},  {0x04, 4},  {0x44, 4},  {0x08, 8},  {0x48, 8},
+    {0x40, 64}, {0x41, 67}, {0x42, 67}, {0x43, 67},
+};
+
+KeyCode CodeOf(const ConsoleKey& key) { return static_cast<KeyCode>(key.scan << 8 | key.character); }
+
+void PutCell(CellPosition p, uint8_t character, uint8_t attribute) {
+    console->writeText(p / 80, p % 80, &character, 1, attribute);
+}
+
+void ApplyCursor() {
+    console->setCursor(screenState.cursorRow, screenState.cursorColumn, screenState.cursorShape,
+                       screenState.cursorVisible);
+}
+
+// Every record read passes here: the shift state is remembered for the
+// reads that find nothing, and a resize of the terminal is taken as a new
+// screen set-up before the key acts.
+void NoteRecord(const ConsoleKey& key) {
+    screenState.lastShiftState = key.shiftState;
+    if (console->takeResize()) RedrawScreen();
+}
+
+}  // namespace
+
+int ShiftModeOf(uint16_t shiftState) {
+    uint8_t masked = shiftState & 0x4F;
+    for (const ShiftModeEntry& entry : shiftModeTable)
+        if (entry.state == masked) return entry.mode;
+    return 0;
+}
+
+// Video.
+
+void VideoInit() {
+    int columns = 0, rows = 0;
+    bool colour = true;
+    // The terminal knows no graphics mode, so only the size test applies; no
+    // terminal at all counts as a screen that is too small.
+    int rc = console->open(&columns, &rows, &colour);
+    screenState.deviceOpen = rc == 0;
+    video.columns = columns;
+    video.rows = rows;
+    video.listSpan = rows - 9;
+    video.cellCount = columns * rows;
+    video.colour = colour;
+    video.attributes = colour ? options.colourAttributes : options.monoAttributes;
+    video.cursors = colour ? options.colourCursors : options.monoCursors;
+    if (rc != 0 || rows < MIN_ROWS || columns < MIN_COLUMNS)
+        FatalError(1, "QENTA requires a minimum of an\n"
+                      "80 column by 25 row display.\n");
+}
+
+void ClearScreen() {
+    console->scroll(0, 0, video.rows - 1, video.columns - 1, video.rows, Attr(DEFAULT));
+}
+
+void ScrollList(int direction) {
+    console->scroll(LIST_FIRST_ROW, 0, video.rows - 4, video.columns - 1, direction == 1 ? 1 : -1,
+                    Attr(DEFAULT));
+}
+
+void WriteText(const char* text, int length, uint8_t attribute, CellPosition p) {
+    uint16_t position = static_cast<uint16_t>(p);
+    uint16_t count = static_cast<uint16_t>(length);
+    console->writeText(position / 80, position % 80, reinterpret_cast<const uint8_t*>(text), count,
+                       attribute);
+}
+
+void WritePadded(const char* text, int width, uint8_t attribute, CellPosition p) {
+    char* buffer = static_cast<char*>(AllocOrReport(PADDED_BUFFER_SIZE));
+    if (buffer == nullptr) return;
+    if (width > PADDED_BUFFER_SIZE) width = PADDED_BUFFER_SIZE;
+    int length = static_cast<int>(strnlen(text, width));
+    memcpy(buffer, text, length);
+    memset(buffer + length, ' ', width - length);
+    WriteText(buffer, width, attribute, p);
+    free(buffer);
+}
+
+void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p) {
+    console->fillCells(p / 80, p % 80, character, attribute, count);
+}
+
+void DrawBox(int top, int left, int bottom, int right, uint8_t attribute) {
+    const BoxChars& box = options.SHADOWBOXES == 'Y' ? shadowFrame : doubleFrame;
+    PutCell(Pos(top, left), box.topLeft, attribute);
+    PutCell(Pos(top, right), box.topRight, attribute);
+    PutCell(Pos(bottom, left), box.bottomLeft, attribute);
+    PutCell(Pos(bottom, right), box.bottomRight, attribute);
+    for (int column = left + 1; column < right; column++) {
+        PutCell(Pos(top, column), box.top, attribute);
+        PutCell(Pos(bottom, column), box.bottom, attribute);
+    }
+    for (int row = top + 1; row < bottom; row++) {
+        PutCell(Pos(row, left), box.left, attribute);
+        PutCell(Pos(row, right), box.right, attribute);
+    }
+}
+
+// Cursor.
+
+void SaveCursor() {
+    screenState.savedShape = screenState.cursorShape;
+    screenState.savedRow = screenState.cursorRow;
+    screenState.savedColumn = screenState.cursorColumn;
+}
+
+void SetCursor(CellPosition p, uint32_t shape, uint16_t visibility, int restore) {
+    if (restore) {
+        screenState.cursorShape = screenState.savedShape;
+        screenState.cursorVisible = true;
+        ApplyCursor();
+        return;
+    }
+    screenState.cursorShape = static_cast<uint16_t>(shape);
+    screenState.cursorVisible = visibility != 0xFFFF;
+    int row = p / 80, column = p % 80;
+    // A position off the screen is refused; the cursor stays where it was.
+    if (row < video.rows && column < video.columns) {
+        screenState.cursorRow = row;
+        screenState.cursorColumn = column;
+    }
+    ApplyCursor();
+}
+
+void RestoreCursor() { SetCursor(0, 0, 0, 1); }
+
+void HideCursor() {
+    screenState.cursorShape = HIDDEN_SHAPE;
+    screenState.cursorVisible = false;
+    ApplyCursor();
+}
+
+// Keyboard. The terminal's modes are set when the console is taken and
+// given back around child programs and at the end, so these only keep the
+// state that the rest of the program may ask about; none of them can fail.
+
+void SaveKbd() { screenState.kbdSaved = true; }
+
+void SetKbd() {
+    screenState.kbdBinary = true;
+    KbdFocus(1);
+}
+
+void RestoreKbd() {
+    screenState.kbdBinary = false;
+    KbdFocus(0);
+}
+
+void KbdFocus(int get) { screenState.focusHeld = get != 0; }
+
+KeyCode GetKey() {
+    for (;;) {
+        ConsoleKey key;
+        int rc = console->readKey(&key, true);
+        if (rc != 0) FatalError(rc, "Error in GetKey (KbdCharIn) rc = %d\n", rc);
+        NoteRecord(key);
+        if ((key.status & KEY_STATUS_SHIFT_REPORT) || key.status == 0) continue;
+        return CodeOf(key);
+    }
+}
+
+int Shifted(KeyCode* out) {
+    ConsoleKey key;
+    int rc = console->readKey(&key, true);
+    if (rc != 0) FatalError(rc, "Error in Shifted (KbdCharIn) rc = %d\n", rc);
+    NoteRecord(key);
+    shiftMode = ShiftModeOf(key.shiftState);
+    if (key.status & 0xE0) {
+        *out = CodeOf(key);
+        waitingForKey = false;
+    }
+    return shiftMode;
+}
+
+void ShiftCheck() {
+    ConsoleKey key;
+    int rc = console->readKey(&key, false);
+    if (rc != 0 && rc != 1) FatalError(rc, "Error in ShiftCheck (KbdCharIn) rc = %d\n", rc);
+    if (rc == 0) NoteRecord(key);
+    shiftMode = ShiftModeOf(key.shiftState);
+    ShowLabels(shiftMode);
+}
+
+void FlushKbd() { console->flushKeys(); }
+
+// Other services.
+
+void ScrollBeep() {
+    if (options.SCROLLBEEP == 'Y') console->beep(200, 100);
+}
+
+void ErrorBeep() { console->beep(0, 0); }
+
+// The host reports failing calls as return codes in any case; the flag
+// records the mode for the dialogs and the child programs.
+void HardErrorsOff() { screenState.hardErrorsOff = true; }
+void HardErrorsOn() { screenState.hardErrorsOff = false; }
+
+void ScreenFlush() { console->flush(); }
+
+void WriteStdout(const char* text) { console->writeStdout(text, strlen(text)); }
+
+void ScreenClose() {
+    console->close();
+    screenState.deviceOpen = false;
+}
