@@ -112,6 +112,8 @@ int ResolveOs2Path(const char* os2Path, HostPath* out, bool matchLast) {
 
     out->drive = d;
     std::string dir = driveMap.hostRoot[d];
+    // A drive whose host directory is gone is a drive without its medium.
+    if (!IsHostDirectory(dir)) return ERROR_NOT_READY;
     for (size_t i = 0; i + 1 < parts.size(); i++) {
         std::string found;
         if (!MatchDirEntry(dir, parts[i], &found)) return ERROR_PATH_NOT_FOUND;

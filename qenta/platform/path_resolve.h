@@ -15,8 +15,8 @@ struct HostPath {
 };
 
 // 0, 15 (the letter has no drive), 206 (longer than 259 characters, as given
-// or made absolute) or 3 (a directory on the way is missing or no
-// directory). With matchLast false the last component is taken as given (a
+// or made absolute), 21 (the drive's host directory is missing: no medium)
+// or 3 (a directory on the way is missing or no directory). With matchLast false the last component is taken as given (a
 // wild-card pattern); else it is looked up as the directories are. `.` is
 // dropped and `..` goes up, never above the drive's root.
 int ResolveOs2Path(const char* os2Path, HostPath* out, bool matchLast);

@@ -118,8 +118,11 @@ TEST_F(AttribTest, MissingFileOrDirectoryIsMinusOne) {
     EXPECT_EQ(GetAttrib("C:\\NODIR\\NOSUCH"), -1);
 }
 
-TEST_F(AttribTest, GetAttribOnAnInvalidDriveIsFatal) {
+TEST_F(AttribTest, GetAttribOnAnInvalidOrNotReadyDriveIsFatal) {
     EXPECT_EXIT(GetAttrib("Q:\\FILE"), ::testing::ExitedWithCode(ERROR_INVALID_DRIVE), "");
+    setenv("QENTA_DRIVES", ("C=" + cRoot + ";A=/nonexistent/floppy").c_str(), 1);
+    DriveMapInit();
+    EXPECT_EXIT(GetAttrib("A:\\FILE"), ::testing::ExitedWithCode(ERROR_NOT_READY), "");
 }
 
 TEST_F(AttribTest, NoExtendedAttributesChangingThoseBitsFailsWith50) {

@@ -129,6 +129,10 @@ TEST_F(FindTest, FindFirstFailuresAndLastError) {
     Names("Q:\\*", ALL_ATTRIBUTES, &rc);
     EXPECT_EQ(rc, ERROR_INVALID_DRIVE);
     EXPECT_EQ(LastError, ERROR_INVALID_DRIVE);
+    setenv("QENTA_DRIVES", ("C=" + cRoot + ";A=/nonexistent/floppy").c_str(), 1);
+    DriveMapInit();
+    Names("A:\\*", ALL_ATTRIBUTES, &rc);
+    EXPECT_EQ(rc, ERROR_NOT_READY);  // the critical-error check offers Retry for it
     LastError = 0;
     EXPECT_EQ(HostOpenSearches(), 0);
 }
