@@ -1,0 +1,187 @@
+// The key decoder on recorded terminal byte sequences: legacy bytes, xterm
+// and VT sequences with modifiers, the kitty keyboard protocol's key and
+// modifier reports, and the lone-Esc timeout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qenta/platform/term_keys.h"
+
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    int taken;            // bytes the first key takes
+    uint16_t code;        // scan << 8 | character (ignored for status 0)
+    uint8_t status;       // KEY_STATUS_CHARACTER, KEY_STATUS_SHIFT_REPORT or 0
+    uint16_t shiftState;
+};
+
+constexpr uint8_t CHAR = KEY_STATUS_CHARACTER;
+constexpr uint8_t SHIFT = KEY_STATUS_SHIFT_REPORT;
+
+const DecodeCase decodeCases[] = {
+    // Plain bytes.
+    {"letter", "a", 1, 0x1E61, CHAR, 0},
+    {"capital", "Q", 1, 0x1051, CHAR, 0},
+    {"digit", "7", 1, 0x0837, CHAR, 0},
+    {"space", " ", 1, 0x3920, CHAR, 0},
+    {"enter", "\r", 1, 0x1C0D, CHAR, 0},
+    {"backspace del", "\x7f", 1, 0x0E08, CHAR, 0},
+    {"backspace bs", "\x08", 1, 0x0E08, CHAR, 0},
+    {"tab", "\t", 1, 0x0F09, CHAR, 0},
+    {"ctrl r", "\x12", 1, 0x1312, CHAR, 0x04},
+    {"utf8 e acute", "\xc3\xa9", 2, 0x0082, CHAR, 0},
+    {"utf8 without cp437 glyph", "\xe2\x82\xac", 3, 0, 0, 0},
+    // Alt as Esc prefix.
+    {"alt x", "\x1bx", 2, 0x2D00, CHAR, 0x08},
+    {"alt capital a", "\x1b" "A", 2, 0x1E00, CHAR, 0x08},
+    {"alt digit 1", "\x1b" "1", 2, 0x7800, CHAR, 0x08},
+    // Function keys, every notation.
+    {"f1 ss3", "\x1bOP", 3, 0x3B00, CHAR, 0},
+    {"f4 ss3", "\x1bOS", 3, 0x3E00, CHAR, 0},
+    {"f5", "\x1b[15~", 5, 0x3F00, CHAR, 0},
+    {"f10", "\x1b[21~", 5, 0x4400, CHAR, 0},
+    {"f1 linux console", "\x1b[[A", 4, 0x3B00, CHAR, 0},
+    {"f1 rxvt", "\x1b[11~", 5, 0x3B00, CHAR, 0},
+    {"shift f1", "\x1b[1;2P", 6, 0x5400, CHAR, 0x02},
+    {"ctrl f3", "\x1b[1;5R", 6, 0x6000, CHAR, 0x04},
+    {"alt f10", "\x1b[21;3~", 7, 0x7100, CHAR, 0x08},
+    {"shift f10", "\x1b[21;2~", 7, 0x5D00, CHAR, 0x02},
+    {"ctrl f10", "\x1b[21;5~", 7, 0x6700, CHAR, 0x04},
+    // The grey cursor block.
+    {"up", "\x1b[A", 3, 0x48E0, CHAR, 0},
+    {"up ss3", "\x1bOA", 3, 0x48E0, CHAR, 0},
+    {"shift down", "\x1b[1;2B", 6, 0x50E0, CHAR, 0x02},
+    {"ctrl end", "\x1b[1;5F", 6, 0x75E0, CHAR, 0x04},
+    {"ctrl pgdn", "\x1b[6;5~", 6, 0x76E0, CHAR, 0x04},
+    {"insert", "\x1b[2~", 4, 0x52E0, CHAR, 0},
+    {"delete", "\x1b[3~", 4, 0x53E0, CHAR, 0},
+    {"home vt", "\x1b[1~", 4, 0x47E0, CHAR, 0},
+    {"home xterm", "\x1b[H", 3, 0x47E0, CHAR, 0},
+    {"end rxvt", "\x1b[8~", 4, 0x4FE0, CHAR, 0},
+    {"alt left", "\x1b[1;3D", 6, 0x9B00, CHAR, 0x08},
+    {"back tab", "\x1b[Z", 3, 0x0F00, CHAR, 0x02},
+    // Sequences that carry no key.
+    {"focus in", "\x1b[I", 3, 0, 0, 0},
+    {"device attributes reply", "\x1b[?62;22c", 9, 0, 0, 0},
+    {"kitty flags reply", "\x1b[?0u", 5, 0, 0, 0},
+    {"unknown tilde", "\x1b[99~", 5, 0, 0, 0},
+    // The kitty keyboard protocol (flags 1, 2, 4, 8).
+    {"kitty letter", "\x1b[97u", 5, 0x1E61, CHAR, 0},
+    {"kitty letter press explicit", "\x1b[97;1:1u", 9, 0x1E61, CHAR, 0},
+    {"kitty letter repeat", "\x1b[97;1:2u", 9, 0x1E61, CHAR, 0},
+    {"kitty letter release", "\x1b[97;1:3u", 9, 0, 0, 0},
+    {"kitty shifted with alternate", "\x1b[49:33;2u", 10, 0x0221, CHAR, 0x02},
+    {"kitty shifted without alternate", "\x1b[97;2u", 7, 0x1E41, CHAR, 0x02},
+    {"kitty caps lock letter", "\x1b[97;65u", 8, 0x1E41, CHAR, 0x40},
+    {"kitty ctrl m is not enter", "\x1b[109;5u", 8, 0x320D, CHAR, 0x04},
+    {"kitty enter", "\x1b[13u", 5, 0x1C0D, CHAR, 0},
+    {"kitty esc", "\x1b[27u", 5, 0x011B, CHAR, 0},
+    {"kitty backspace", "\x1b[127u", 6, 0x0E08, CHAR, 0},
+    {"kitty alt q", "\x1b[113;3u", 8, 0x1000, CHAR, 0x08},
+    {"kitty non-ascii", "\x1b[252u", 6, 0x0081, CHAR, 0},
+    {"kitty keypad up", "\x1b[57419u", 8, 0x4800, CHAR, 0},
+    {"kitty shift keypad up", "\x1b[57419;2u", 10, 0x4838, CHAR, 0x02},
+    {"kitty keypad 8", "\x1b[57407u", 8, 0x4838, CHAR, 0},
+    {"kitty arrow release", "\x1b[1;1:3A", 8, 0, 0, 0},
+    {"kitty shift arrow press", "\x1b[1;2:1B", 8, 0x50E0, CHAR, 0x02},
+    {"kitty f3", "\x1b[13~", 5, 0x3D00, CHAR, 0},
+    // Modifiers pressed and released alone.
+    {"left shift press", "\x1b[57441;2u", 10, 0, SHIFT, 0x02},
+    {"left shift press without own bit", "\x1b[57441u", 8, 0, SHIFT, 0x02},
+    {"left shift release", "\x1b[57441;1:3u", 12, 0, SHIFT, 0x00},
+    {"left shift release with stale bit", "\x1b[57441;2:3u", 12, 0, SHIFT, 0x00},
+    {"right shift press", "\x1b[57447;2u", 10, 0, SHIFT, 0x01},
+    {"ctrl press", "\x1b[57442;5u", 10, 0, SHIFT, 0x0104},
+    {"right alt press", "\x1b[57449;3u", 10, 0, SHIFT, 0x0808},
+    {"alt release with shift held", "\x1b[57443;4:3u", 12, 0, SHIFT, 0x02},
+    {"caps lock on", "\x1b[57358;65u", 11, 0, SHIFT, 0x40},
+    {"shift while caps lock on", "\x1b[57441;66u", 11, 0, SHIFT, 0x42},
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, RecordedSequence) {
+    const DecodeCase& c = GetParam();
+    ConsoleKey key = {0xEE, 0xEE, 0xEE, 0xEEEE};
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    int taken = DecodeTermKey(bytes, static_cast<int>(c.bytes.size()), true, &key);
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(key.status, c.status);
+    if (c.status != 0) {
+        EXPECT_EQ(key.scan << 8 | key.character, c.code) << std::hex << (key.scan << 8 | key.character);
+        EXPECT_EQ(key.shiftState, c.shiftState) << std::hex << key.shiftState;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorded, DecodeTest, ::testing::ValuesIn(decodeCases),
+                         [](const ::testing::TestParamInfo<DecodeCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+int Decode(const std::string& bytes, bool moreMayCome, ConsoleKey* key) {
+    return DecodeTermKey(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                         moreMayCome, key);
+}
+
+TEST(DecodeTermKey, IncompleteSequencesWaitThenStandAlone) {
+    ConsoleKey key;
+    // While more may come, a prefix is not a key.
+    for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;", "\x1b[1;2", "\x1bO", "\x1b[[", "\xc3"})
+        EXPECT_EQ(Decode(prefix, true, &key), 0) << prefix + 1;
+
+    // After the timeout: a lone Esc is the Esc key.
+    EXPECT_EQ(Decode("\x1b", false, &key), 1);
+    EXPECT_EQ(key.scan << 8 | key.character, 0x011B);
+    // A cut-off CSI is Alt+[ and leaves the rest to decode as typed.
+    EXPECT_EQ(Decode("\x1b[1;", false, &key), 2);
+    EXPECT_EQ(key.shiftState, 0x08);
+    // A cut-off UTF-8 character is dropped.
+    EXPECT_EQ(Decode("\xc3", false, &key), 1);
+    EXPECT_EQ(key.status, 0);
+}
+
+TEST(DecodeTermKey, KeysInOneReadComeOutOneByOne) {
+    // Shift+Down, F1, Alt+x and Esc as one burst of bytes (Esc last, so it
+    // waits for the timeout).
+    std::string burst = "\x1b[1;2B\x1bOP\x1bx\x1b";
+    const uint16_t expected[] = {0x50E0, 0x3B00, 0x2D00, 0x011B};
+    size_t offset = 0;
+    for (uint16_t code : expected) {
+        ConsoleKey key;
+        std::string rest = burst.substr(offset);
+        int taken = Decode(rest, offset + 1 < burst.size(), &key);
+        ASSERT_GT(taken, 0);
+        EXPECT_EQ(key.scan << 8 | key.character, code);
+        offset += taken;
+    }
+    EXPECT_EQ(offset, burst.size());
+}
+
+TEST(DecodeTermKey, TwoEscKeysAreTwoKeys) {
+    ConsoleKey key;
+    EXPECT_EQ(Decode("\x1b\x1b", true, &key), 1);
+    EXPECT_EQ(key.scan << 8 | key.character, 0x011B);
+}
+
+TEST(ScanTermReplies, FindsTheKittyAnswerBeforeTheDeviceAttributes) {
+    auto scan = [](const std::string& s) {
+        return ScanTermReplies(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
+    };
+    TermReplies kitty = scan("\x1b[?0u\x1b[?62;22c");
+    EXPECT_TRUE(kitty.kittyFlags);
+    EXPECT_TRUE(kitty.deviceAttributes);
+    TermReplies legacy = scan("a\x1b[?1;2c");
+    EXPECT_FALSE(legacy.kittyFlags);
+    EXPECT_TRUE(legacy.deviceAttributes);
+    TermReplies partial = scan("\x1b[?6");
+    EXPECT_FALSE(partial.kittyFlags);
+    EXPECT_FALSE(partial.deviceAttributes);
+}
+
+}  // namespace
