@@ -1,0 +1,214 @@
+// Profile lines applied to the in-memory block, the marker search over the
+// read boundary, and the whole run against program files on disk.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qenta/config/options_block.h"
+#include "qenta/config/profile_compiler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(&saved, &options, sizeof saved);
+        dir = fs::temp_directory_path() /
+              ("qenta_profile_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::memcpy(&options, &saved, sizeof saved);
+        fs::remove_all(dir);
+    }
+    std::string Write(const std::string& name, const std::string& content) {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string Label(int line, int column, int count) {
+        return std::string(options.pfLabels[line] + column, count);
+    }
+    OptionsBlock saved;
+    fs::path dir;
+};
+
+TEST_F(ProfileTest, AttributeLines) {
+    struct Case {
+        const char* line;
+        uint8_t* field;
+        uint8_t want;
+    } cases[] = {
+        {"FCOLORDEFAULT BLUE WHITE", &options.colourAttributes[DEFAULT], 0x1F},
+        // A bright background loses its bright bit.
+        {"FCOLORBANNER WHITE BLACK", &options.colourAttributes[BANNER], 0x70},
+        {"FMONOMENU BLACK LIGHTGREY", &options.monoAttributes[MENU], 0x07},
+        {"FMONOPOWER YELLOW BLUE", &options.monoAttributes[POWER], 0x61},
+        // Colour names are upper case only; a missing word changes nothing.
+        {"FMONOMENU black lightgrey", &options.monoAttributes[MENU], 0x07},
+        {"FCOLORTHERM BLUE", &options.colourAttributes[THERM], 0x17},
+        {"FCOLORTHERMX BLUE RED", &options.colourAttributes[THERM], 0x17},
+    };
+    options.monoAttributes[MENU] = 0x07;
+    for (const Case& c : cases) {
+        ApplyProfileLine(c.line);
+        EXPECT_EQ(*c.field, c.want) << c.line;
+    }
+}
+
+TEST_F(ProfileTest, StringCharacterAndAltLines) {
+    ApplyProfileLine("DEFAULTSORT na");
+    EXPECT_STREQ(options.DEFAULTSORT, "NA");
+    // The bytes behind the new NUL keep the old filler.
+    EXPECT_EQ(options.DEFAULTSORT[3], ' ');
+    ApplyProfileLine("FORMAT\tformat.com /q");
+    EXPECT_STREQ(options.FORMAT, "FORMAT.COM /Q");
+    ApplyProfileLine("SHADOWBOXES y");
+    EXPECT_EQ(options.SHADOWBOXES, 'Y');
+    ApplyProfileLine("ESCTOQUIT yes please");
+    EXPECT_EQ(options.ESCTOQUIT, 'Y');
+    ApplyProfileLine("LOGO");
+    EXPECT_EQ(options.LOGO, 0);
+    ApplyProfileLine("ALT-D dir /w");
+    EXPECT_STREQ(options.altCommands[3], "DIR /W");
+    // ALT- must be upper case; anything but a letter after it is no key.
+    ApplyProfileLine("alt-a X");
+    ApplyProfileLine("ALT-1 X");
+    ApplyProfileLine("ALT-AB X");
+    EXPECT_STREQ(options.altCommands[0], "");
+    // A keyword must stand in the first column: blanks before it make the
+    // value start inside the keyword, here at its "RK".
+    ApplyProfileLine("  SETMARK X");
+    EXPECT_EQ(options.SETMARK, 'R');
+    ApplyProfileLine("; a comment");
+    ApplyProfileLine("STARTUPX D");
+    EXPECT_EQ(options.STARTUP, 'T');
+}
+
+TEST_F(ProfileTest, OverlongValuesAreCutInsideTheirSlots) {
+    std::string longText(70, 'x');
+    ApplyProfileLine(("DOSMARK " + longText).c_str());
+    EXPECT_EQ(std::strlen(options.DOSMARK), 31u);
+    EXPECT_STREQ(options.DEFAULTSORT, "DD");  // the next slot is untouched
+    ApplyProfileLine(("ALT-Z " + longText + longText).c_str());
+    EXPECT_EQ(std::strlen(options.altCommands[25]), 63u);
+    ApplyProfileLine(("PF10A " + longText).c_str());
+    EXPECT_EQ(std::strlen(options.pfCommands[39]), 63u);
+    // The label runs on into the next fields but stops at the line's end.
+    EXPECT_EQ(Label(7, 68, 12), std::string(12, 'x'));
+    EXPECT_EQ(options.pfLabels[7][80], '\0');
+}
+
+TEST_F(ProfileTest, FunctionKeyLines) {
+    ApplyProfileLine("PF2 \"TQB\" COMMAND TQB /");
+    EXPECT_EQ(Label(0, 16, 16), "F2= TQB         ");
+    EXPECT_STREQ(options.pfCommands[1], "COMMAND TQB /");
+
+    ApplyProfileLine("pf4 mark");  // the prefix is not case sensitive
+    EXPECT_EQ(Label(0, 52, 11), "mark       ");
+    EXPECT_STREQ(options.pfCommands[3], "MARK");
+
+    ApplyProfileLine("PF10S \"Del Dup\" lists deldup");
+    EXPECT_EQ(Label(3, 68, 11), "Del Dup    ");
+    EXPECT_STREQ(options.pfCommands[19], "LISTS DELDUP");
+
+    ApplyProfileLine("PF9a \"K9 /err\" COMMAND K / //ERR");
+    EXPECT_EQ(Label(7, 52, 11), "K9 /err    ");
+    EXPECT_STREQ(options.pfCommands[38], "COMMAND K / //ERR");
+
+    ApplyProfileLine("PF6C \"unclosed label");
+    EXPECT_EQ(Label(5, 4, 11), "unclosed   ");
+    EXPECT_STREQ(options.pfCommands[25], "LABEL");
+
+    // Key numbers outside 1-10 and other suffixes name no key.
+    OptionsBlock before;
+    std::memcpy(&before, &options, sizeof before);
+    ApplyProfileLine("PF11 X Y");
+    ApplyProfileLine("PF0 X Y");
+    ApplyProfileLine("PF3X X Y");
+    ApplyProfileLine("PF X Y");
+    EXPECT_EQ(0, std::memcmp(&before, &options, sizeof before));
+}
+
+TEST_F(ProfileTest, LongProfileLinesAreReadInPiecesOfEighty) {
+    // The second piece begins with a keyword of its own.
+    std::string line = "REM" + std::string(77, ' ') + "THERMO N\n";
+    std::string path = Write("long.pro", line + "WINDOW c\n");
+    ASSERT_EQ(ApplyProfile(path.c_str()), 1);
+    EXPECT_EQ(options.THERMO, 'N');
+    EXPECT_EQ(options.WINDOW, 'C');
+    EXPECT_EQ(ApplyProfile((dir / "missing.pro").c_str()), 0);
+}
+
+// A file with the marker at a chosen offset inside filler bytes.
+std::string ProgramFile(size_t markerOffset, size_t size) {
+    std::string file(size, 'Z');
+    std::memcpy(&file[markerOffset], "THE_PRO_OPTIONS", 16);
+    return file;
+}
+
+TEST_F(ProfileTest, LocateBlockFindsMarkersAcrossTheReadBoundary) {
+    for (size_t offset : {size_t(1), size_t(100), size_t(8192 - 15), size_t(8192 - 8),
+                          size_t(8192 - 1), size_t(8192), size_t(3 * 8192 - 7)}) {
+        std::string path = Write("prog", ProgramFile(offset, 4 * 8192 + 5124));
+        FILE* file = std::fopen(path.c_str(), "rb");
+        char buffer[8192];
+        ASSERT_EQ(LocateBlock(buffer, "THE_PRO_OPTIONS", 15, file), 1);
+        EXPECT_EQ(std::ftell(file), static_cast<long>(offset + 16)) << "marker at " << offset;
+        std::fclose(file);
+    }
+}
+
+TEST_F(ProfileTest, LocateBlockWithoutMarkerEndsTheProgram) {
+    std::string path = Write("prog", std::string(20000, 'Z'));
+    EXPECT_EXIT(
+        {
+            FILE* file = std::fopen(path.c_str(), "rb");
+            char buffer[8192];
+            LocateBlock(buffer, "THE_PRO_OPTIONS", 15, file);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(ProfileTest, CompileWritesTheRunningBlockWithTheProfileApplied) {
+    std::string target = Write("copy", ProgramFile(9000, 9000 + 16 + 5124 + 300));
+    std::string profile = Write("my.pro", "DEFAULTSORT FA\nPF1 \"Help\" MARK\n");
+    options.THERMO = 'N';  // not in the profile: comes from the running block
+    CompileProfile(target.c_str(), profile.c_str());
+    std::string file = Read(target);
+    ASSERT_EQ(file.size(), 9000u + 16 + 5124 + 300);
+    OptionsBlock written;
+    std::memcpy(&written, file.data() + 9016, sizeof written);
+    EXPECT_STREQ(written.DEFAULTSORT, "FA");
+    EXPECT_STREQ(written.pfCommands[0], "MARK");
+    EXPECT_EQ(written.THERMO, 'N');
+    EXPECT_EQ(0, std::memcmp(&written, &options, sizeof written));
+    // Nothing outside the block was touched.
+    EXPECT_EQ(file.substr(0, 9000), std::string(9000, 'Z'));
+    EXPECT_EQ(file.substr(9016 + 5124), std::string(300, 'Z'));
+}
+
+TEST_F(ProfileTest, CompileFailuresLeaveTheTargetAlone) {
+    std::string noMarker = Write("nomarker", std::string(10000, 'Z'));
+    std::string profile = Write("p.pro", "LOGO N\n");
+    EXPECT_EXIT(CompileProfile(noMarker.c_str(), profile.c_str()),
+                ::testing::ExitedWithCode(255), "");
+    EXPECT_EQ(Read(noMarker), std::string(10000, 'Z'));
+    EXPECT_EXIT(CompileProfile(noMarker.c_str(), (dir / "none.pro").c_str()),
+                ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
