@@ -1,2 +1,97 @@
-// Start-up, command line and shutdown.
-int QentaMain(int, char**) { return 0; }
+// Start-up and shutdown of the file manager: the steps from the arguments to
+// the main loop. The command line is parsed before the screen is taken, so
+// that "?", the usage after a bad option and /PROFILE end the program
+// without a terminal and leave no full-screen traces on standard output.
+#include "qenta/core/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/loader.h"
+#include "qenta/core/program_exit.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+char workBuffer[WORK_BUFFER_BYTES];
+char exitQuestionText[QUESTION_TEXT_SIZE];
+
+static const char* const bannerLines[] = {
+    "Varodel file manager, free to use and to pass on",
+    "QENTA 0.06",
+    "by the Varodel developers",
+    "Loading files......",
+};
+
+// On OS/2 the banner went to standard output, which a full-screen session
+// shows from the cursor on; here standard output is not the screen while it
+// is taken, so the lines are written where they would have appeared.
+static void ShowBanner() {
+    SetCursor(Pos(0, 0), video.cursors[0], 0, 0);
+    int row = 1;
+    for (const char* line : bannerLines)
+        WriteText(line, static_cast<int>(strlen(line)), Attr(DEFAULT), Pos(row++, 0));
+    SetCursor(Pos(row, 0), video.cursors[0], 0, 0);
+    ScreenFlush();
+    HideCursor();
+}
+
+static void TakeScreen() {
+    VideoInit();
+    HardErrorsOff();
+    if (!AllocRowTexts(video.rows)) ExitProgram(-1);
+    SaveCursor();
+    SaveKbd();
+    SetKbd();
+    HideCursor();
+}
+
+// With nothing named (or options only) the current directory is the source.
+static int LoadCurrentDirectory() {
+    char current[MAX_PATH_LENGTH + 1];
+    char path[MAX_PATH_LENGTH + 4];
+    char drive = CurDrive();
+    if (CurDir(current, 0) == 0) return 0;
+    snprintf(path, sizeof path, "%c:\\%s", drive, current);
+    if (SearchPath(path, 1) == 0) return 0;
+    HistoryAdd(path);
+    AppendRefresh(path);
+    return 2;
+}
+
+static int LoadSources() {
+    int result = 0;
+    if (SourceString[0] != 0) {
+        AppendRefresh(SourceString);
+        HistoryAdd(SourceString);
+        result = LoadFromString(SourceString, 1);
+    }
+    if (result == 0) result = LoadCurrentDirectory();
+    return result;
+}
+
+int QentaMain(int argc, char** argv) {
+    RegisterExitActions();
+    GetCountry();
+    SetPrompt();
+    ParseCommandLine(argc, argv, SourceString);
+    TakeScreen();
+    ClearScreen();
+    if (options.LOGO == 'Y') ShowBanner();
+    RefreshString[0] = 0;
+    exitQuestionText[0] = 0;
+    if (!CreateFileList()) ExitProgram(-1);
+    int loaded = LoadSources();
+    // MAIN-LOOP WIRING: with result 2 the list is sorted by SortSpec here
+    // (ApplySortSpec), once the sort exists.
+    LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+    // MAIN-LOOP WIRING: the main loop runs here with the bar and `loaded`
+    // (0: the list window is not drawn before the first key).
+    (void)loaded;
+    ClearScreen();
+    ExitProgram(0);
+}

@@ -1,0 +1,164 @@
+// The command line: arguments to the source string, the options /D, /T and
+// /S (also inside source strings that the loader reads), the usage text, the
+// hand-over to the profile compiler, the refresh string and the PROMPT mark.
+// Nothing here needs the screen except AppendRefresh's message, so the
+// forms that end the program work without a terminal.
+#include "qenta/core/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "qenta/config/options_block.h"
+#include "qenta/config/profile_compiler.h"
+#include "qenta/core/program_exit.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+char SourceString[SOURCE_STRING_MAX + 1];
+char RefreshString[REFRESH_STRING_MAX + 2];
+int SubtreeMode = 1;
+char SortSpec[SORT_SPEC_MAX + 1];
+
+static const char* const usageLines[] = {
+    "QENTA 0.06  Varodel file manager, free to use and to pass on",
+    "",
+    "Usage:    QENTA [[path] [@listname] [option]]",
+    "          QENTA /profile profile_name",
+    "",
+    "path:     Any filename like  C: D:\\subdir file*.exe ",
+    "listname: preceded with '@' this uses the filename as a list of files",
+    "option:   /D /T /Sxyxy..",
+    "          /D - don't use subtree search",
+    "          /T - check subtrees",
+    "          /S - sort, x is field to sort, y is direction",
+    "              x = F-filename, E-extension, P-path, S-size, D-date, A-Archive",
+    "              y = A-Ascending, D-Descending",
+    "options may be upper or lower case",
+    "more than one listname, pathname, or /D/T option may be specified",
+    "example: QENTA @list1 /d c: /t e: /SFA",
+    "reads list1, files in C: root, all files in E:, sorts by name ascending.",
+};
+
+void WriteUsage() {
+    for (const char* line : usageLines) {
+        WriteStdout(line);
+        WriteStdout("\n");
+    }
+}
+
+// A sort text longer than SortSpec holds is cut at its size.
+static void SetSortSpec(const char* text, size_t maxLength) {
+    size_t length = strnlen(text, maxLength);
+    if (length > SORT_SPEC_MAX) length = SORT_SPEC_MAX;
+    memcpy(SortSpec, text, length);
+    SortSpec[length] = 0;
+}
+
+int OptionLetter(const char* text) {
+    switch (text[0]) {
+        case 'D': SubtreeMode = 0; return 0;
+        case 'T': SubtreeMode = 1; return 1;
+        case 'S': SetSortSpec(text + 1, strlen(text + 1)); return 2;
+        default: return -1;
+    }
+}
+
+void AppendRefresh(const char* source) {
+    size_t used = strlen(RefreshString);
+    size_t length = strlen(source);
+    if (length + used > REFRESH_STRING_MAX) {
+        KeyMessage("Refresh string too long, truncated");
+        return;
+    }
+    memcpy(RefreshString + used, source, length);
+    RefreshString[used + length] = ' ';
+    RefreshString[used + length + 1] = 0;
+}
+
+void SetPrompt() {
+    const char* old = getenv("PROMPT");
+    std::string value(options.DOSMARK, strnlen(options.DOSMARK, STRING_OPTION_SIZE));
+    value += old != nullptr ? old : "";
+    size_t room = PROMPT_ENTRY_MAX - strlen("PROMPT=");
+    if (value.size() > room) value.resize(room);
+    setenv("PROMPT", value.c_str(), 1);
+}
+
+static void UpperCase(char* text) {
+    for (; *text != 0; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
+}
+
+// Appends an argument and its blank; one that does not fit whole is left
+// out rather than cut, since a cut path would name other files.
+static void AppendSource(char* sourceString, const char* argument) {
+    size_t used = strlen(sourceString);
+    size_t length = strlen(argument);
+    if (used + length + 1 > SOURCE_STRING_MAX) {
+        char line[300];
+        snprintf(line, sizeof line, "Command line too long, %.255s ignored\n", argument);
+        WriteStdout(line);
+        return;
+    }
+    memcpy(sourceString + used, argument, length);
+    sourceString[used + length] = ' ';
+    sourceString[used + length + 1] = 0;
+}
+
+// /PROFILE: the names are always the second and third arguments, in the case
+// the user typed them, since they are host file names.
+static bool ProfileOption(int argumentCount, char** originals) {
+    if (argumentCount - 1 == 3) {
+        CompileProfile(originals[3], originals[2]);
+        ExitProgram(0);
+    }
+    WriteStdout("to /PROFILE you must specify a profile name, and an QENTA tempfile name!!\n");
+    return false;
+}
+
+static bool BadOption(const char* argument) {
+    char line[300];
+    snprintf(line, sizeof line, "Invalid option %.280s\n", argument);
+    WriteStdout(line);
+    return false;
+}
+
+void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
+    SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
+    SetSortSpec(options.DEFAULTSORT, STRING_OPTION_SIZE);
+    sourceString[0] = 0;
+    if (argumentCount < 2) return;
+    char* originals[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 1; i < argumentCount && i < 4; i++) originals[i] = strdup(arguments[i]);
+    bool valid = true;
+    int firstMode = -1;  // the first /D or /T decides for the whole line
+    for (int i = 1; i < argumentCount; i++) {
+        char* argument = arguments[i];
+        UpperCase(argument);
+        if (argument[0] == '/') {
+            int result = OptionLetter(argument + 1);
+            if (result == 0 || result == 1) {
+                if (firstMode < 0) firstMode = result;
+                SubtreeMode = firstMode;
+                AppendSource(sourceString, argument);
+            } else if (result == 2) {
+                AppendSource(sourceString, argument);
+            } else if (strcmp(argument, "/PROFILE") == 0) {
+                valid = ProfileOption(argumentCount, originals) && valid;
+                AppendSource(sourceString, "");
+            } else {
+                valid = BadOption(argument) && valid;
+                AppendSource(sourceString, "");
+            }
+        } else {
+            AppendSource(sourceString, argument);
+        }
+    }
+    for (char* copy : originals) free(copy);
+    if (!valid || strcmp(arguments[1], "?") == 0) {
+        WriteUsage();
+        ExitProgram(valid ? 0 : 1);
+    }
+}

@@ -1,0 +1,440 @@
+// Loading the file list: source strings, the path-token language, making
+// paths absolute through the file system's own current-directory handling,
+// and the directory searches that add entries (a directory's own entries
+// before those of its subdirectories, depth first). What the list stores is
+// file_list.cpp's; the @list reader belongs to the LISTS commands.
+#include "qenta/core/loader.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/program_exit.h"
+#include "qenta/core/startup.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/ui/critical_error.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+LoaderState loader = {"", true};
+int (*listFileReader)(const char* listName) = nullptr;
+
+constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
+constexpr KeyCode KEY_ESC = 0x011B;
+// A path and one more name below it, the largest text a search builds.
+constexpr int SEARCH_SPEC_SIZE = MAX_PATH_LENGTH + MAX_NAME_LENGTH + 8;
+
+const char* AppendItem(char* target, const char* list, char separatorChar) {
+    const char* end = strchr(list, separatorChar);
+    size_t length = end != nullptr ? static_cast<size_t>(end - list) : strlen(list);
+    size_t used = strlen(target);
+    memcpy(target + used, list, length);
+    target[used + length] = 0;
+    return end != nullptr ? end + 1 : nullptr;
+}
+
+// Copies text into a PATH_BUFFER_SIZE buffer; false when it is longer than a
+// built path may be.
+static bool SetPath(char* path, const char* text) {
+    if (strlen(text) > BUILT_PATH_MAX) return false;
+    strcpy(path, text);
+    return true;
+}
+
+static int DriveNumber(char letter) {
+    return toupper(static_cast<unsigned char>(letter)) - 'A' + 1;
+}
+
+// X:\DIR of a drive's current directory ("X:\" at its root).
+static bool CurrentDirOf(char letter, char* out) {
+    char dir[MAX_PATH_LENGTH + 1];
+    if (CurDir(dir, DriveNumber(letter)) == 0) return false;
+    return snprintf(out, SEARCH_SPEC_SIZE, "%c:\\%s", letter, dir) <= BUILT_PATH_MAX;
+}
+
+// ResolvePath.
+
+static void UpperCase(char* text) {
+    for (; *text != 0; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
+}
+
+static void ChangeBack(char letter, const char* saved) {
+    char back[SEARCH_SPEC_SIZE];
+    snprintf(back, sizeof back, "%c:\\%s", letter, saved);
+    HostSetCurrentDir(back);
+}
+
+int ResolvePath(char* path) {
+    UpperCase(path);
+    if (strlen(path) == 3) return 0;
+    char* cut = strrchr(path, '\\');
+    if (cut == nullptr || path[1] != ':') return 1;
+    char dirPart[PATH_BUFFER_SIZE];
+    size_t dirLength = static_cast<size_t>(cut - path);
+    memcpy(dirPart, path, dirLength);
+    dirPart[dirLength] = 0;
+    if (dirLength == 2) snprintf(dirPart, sizeof dirPart, "%c:\\", path[0]);
+    const char* lastName = cut + 1;
+    char saved[MAX_PATH_LENGTH + 1];
+    int drive = DriveNumber(path[0]);
+    if (HostQueryCurrentDir(drive, saved, sizeof saved) != 0) return 1;
+    if (HostSetCurrentDir(dirPart) != 0) {
+        LastError = 0;
+        return 1;
+    }
+    bool isDirectory = HostSetCurrentDir(path) == 0;
+    char resolved[MAX_PATH_LENGTH + 1];
+    int rc = HostQueryCurrentDir(drive, resolved, sizeof resolved);
+    char result[SEARCH_SPEC_SIZE];
+    snprintf(result, sizeof result, "%c:\\%s", path[0], resolved);
+    // Only . and .. are taken by the change itself; any other name that
+    // begins with a dot is a file or pattern and stays, or a file named
+    // .PROFILE would load its whole directory instead.
+    bool consumed = isDirectory || strcmp(lastName, ".") == 0 || strcmp(lastName, "..") == 0;
+    if (!consumed) {
+        size_t length = strlen(result);
+        if (result[length - 1] != '\\') strcat(result, "\\");
+        strncat(result, lastName, sizeof result - strlen(result) - 1);
+    }
+    ChangeBack(path[0], saved);
+    LastError = 0;
+    if (rc != 0 || !SetPath(path, result)) return 1;
+    return 0;
+}
+
+// MakeFullPath.
+
+int MakeFullPath(char* path) {
+    size_t blanks = strspn(path, " ");
+    memmove(path, path + blanks, strlen(path + blanks) + 1);
+    char drive = CurDrive();
+    char built[2 * SEARCH_SPEC_SIZE];
+    if (path[0] == '.' && path[1] == '.') {
+        snprintf(built, sizeof built, "%c:%s", drive, path);
+        if (!SetPath(path, built)) return 1;
+    }
+    if (strcmp(path, "\\") == 0) {
+        snprintf(path, PATH_BUFFER_SIZE, "%c:\\", drive);
+    } else if (strcmp(path, ".") == 0) {
+        if (!CurrentDirOf(drive, built) || !SetPath(path, built)) return 1;
+    }
+    if (path[1] != ':' || path[2] == '\\') {
+        if (path[0] == '\\') {
+            snprintf(built, sizeof built, "%c:%s", drive, path);
+            if (!SetPath(path, built)) return 1;
+        } else if (path[1] != ':') {
+            char current[SEARCH_SPEC_SIZE];
+            if (!CurrentDirOf(drive, current)) return 1;
+            bool root = strlen(current) == 3;
+            snprintf(built, sizeof built, "%s%s%s", current, root ? "" : "\\", path);
+            if (!SetPath(path, built)) return 1;
+        }
+        return ResolvePath(path);
+    }
+    char current[SEARCH_SPEC_SIZE];
+    if (!CurrentDirOf(path[0], current)) return 1;
+    bool endsInBackslash = current[strlen(current) - 1] == '\\';
+    snprintf(built, sizeof built, "%s%s%s", current, endsInBackslash ? "" : "\\", path + 2);
+    if (!SetPath(path, built)) return 1;
+    return ResolvePath(path);
+}
+
+// Searches.
+
+// FindFirst with the critical-error check and its retry loop: 0 with the
+// first entry, 1 when there is none (or the user went on), -1 on a give-up.
+static int FirstEntry(const char* spec, FindRecord* record) {
+    for (;;) {
+        int rc = FindFirst(spec, record, ALL_ATTRIBUTES);
+        int answer = CriticalErrorCheck();
+        if (answer == 1) continue;
+        if (answer == -1) return -1;
+        return rc == 0 ? 0 : 1;
+    }
+}
+
+int SplitPattern(char* path) {
+    if (strlen(path) > 3) {
+        FindRecord record;
+        int found = FirstEntry(path, &record);
+        if (found == -1) return 1;
+        if (found == 0) FindClose();
+        bool directory = found == 0 && (record.attributes & FILE_DIRECTORY) != 0;
+        if (!directory && strchr(path, '*') == nullptr) strcat(path, "*");
+    }
+    loader.searchPattern[0] = 0;
+    char* wild = strpbrk(path, "*?");
+    if (wild == nullptr) return 0;
+    char* backslash = wild;
+    while (backslash > path && *backslash != '\\') backslash--;
+    if (*backslash == '\\') {
+        strcpy(loader.searchPattern, backslash);
+        *backslash = 0;
+        if (path[0] == 0) snprintf(path, PATH_BUFFER_SIZE, "%c:", CurDrive());
+        return 0;
+    }
+    snprintf(loader.searchPattern, sizeof loader.searchPattern, "\\%s", path);
+    char current[SEARCH_SPEC_SIZE];
+    if (!CurrentDirOf(CurDrive(), current)) return 1;
+    if (strlen(current) == 3) current[2] = 0;  // the root: X: before the pattern's backslash
+    strcpy(path, current);
+    return 0;
+}
+
+// . and names like .PROFILE are never listed, .. is; directories only with
+// SHOWDIRS.
+static bool Listable(const FindRecord& record) {
+    if (record.name[0] == '.' && record.name[1] != '.') return false;
+    return (record.attributes & FILE_DIRECTORY) == 0 || options.SHOWDIRS == 'Y';
+}
+
+static int SearchSubdirectories(const char* dirPath) {
+    char spec[SEARCH_SPEC_SIZE];
+    snprintf(spec, sizeof spec, "%s\\*.*", dirPath);
+    FindRecord record;
+    int found = FirstEntry(spec, &record);
+    if (found == -1) return 0;
+    for (int rc = found; rc == 0; rc = FindNext(&record)) {
+        if ((record.attributes & FILE_DIRECTORY) == 0 || record.name[0] == '.') continue;
+        char subdirectory[SEARCH_SPEC_SIZE];
+        snprintf(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, record.name);
+        searchDepth++;
+        int done = SearchDir(subdirectory);
+        searchDepth--;
+        if (!done) {
+            FindCloseFrom(searchDepth);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int SearchDir(const char* dirPath) {
+    char spec[SEARCH_SPEC_SIZE];
+    snprintf(spec, sizeof spec, "%s%s", dirPath,
+             loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*");
+    FindRecord record;
+    int found = FirstEntry(spec, &record);
+    if (found == -1) return 0;
+    char* pathSlot = nullptr;
+    for (int rc = found; rc == 0; rc = FindNext(&record)) {
+        if (!Listable(record)) continue;
+        if (!AddEntry(dirPath, &record, &pathSlot)) {
+            FindCloseFrom(searchDepth);
+            return 0;
+        }
+    }
+    if (SubtreeMode != 1) return 1;
+    return SearchSubdirectories(dirPath);
+}
+
+static void NoFilesMessage(const char* path, int startFlag) {
+    uint8_t input = Attr(INPUT);
+    ClearScreen();
+    DrawBox(0, 0, 3, 79, input);
+    FillCells(' ', 78, input, Pos(2, 1));
+    int length = static_cast<int>(strlen(path));
+    WriteText(path, length < 78 ? length : 78, input, Pos(2, 1));
+    ShowTitle(startFlag ? "No files!! press <ESC> to quit varodel, any other key to continue."
+                        : "No files!! press any key to continue");
+    KeyCode key = GetKey();
+    if (key == KEY_ESC && startFlag) {
+        ClearScreen();
+        ExitProgram(-1);
+    }
+    DrawCurrentMenuBar();
+}
+
+int SearchPath(const char* path, int startFlag) {
+    char work[PATH_BUFFER_SIZE];
+    if (!SetPath(work, path)) return 0;
+    size_t length = strlen(work);
+    if (length > 0 && work[length - 1] == '\\') work[length - 1] = 0;
+    if (SplitPattern(work) != 0) return 0;
+    int before = fileList.entryCount;
+    SearchDir(work);
+    if (fileList.entryCount > before) {
+        fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+        ResetView();
+        return 1;
+    }
+    NoFilesMessage(path, startFlag);
+    return 0;
+}
+
+// ExpandPath.
+
+// A path token taken apart into the lists it multiplies out.
+struct TokenLists {
+    char drives[PATH_BUFFER_SIZE];          // one letter each
+    char directories[PATH_BUFFER_SIZE + 2];  // comma-separated; empty: none
+    char names[PATH_BUFFER_SIZE];           // comma-separated
+    char extensions[PATH_BUFFER_SIZE];      // dot-separated, without the first dot
+    bool hasExtensions;                     // the name part had a dot
+    bool twoDots;                           // the single extension ..
+};
+
+// The drive letters before the colons; returns the rest of the token.
+static const char* TakeDrives(const char* token, TokenLists* lists) {
+    const char* rest = token;
+    for (bool first = true;; first = false) {
+        const char* colon = strchr(rest, ':');
+        if (colon == nullptr) return rest;
+        size_t before = static_cast<size_t>(colon - rest);
+        if (first && before <= 1 && (colon[1] == '\\' || colon[1] == ',')) return rest;
+        strncat(lists->drives, rest, before);
+        rest = colon + 1;
+    }
+}
+
+static void SplitToken(const char* token, TokenLists* lists) {
+    memset(lists, 0, sizeof *lists);
+    const char* rest = TakeDrives(token, lists);
+    const char* namePart = rest;
+    const char* backslash = strrchr(rest, '\\');
+    if (backslash != nullptr) {
+        size_t length = static_cast<size_t>(backslash - rest) + 1;
+        memcpy(lists->directories, rest, length);
+        lists->directories[length] = 0;
+        namePart = backslash + 1;
+        if (backslash != token && backslash[-1] == ',' && strpbrk(namePart, "*.?") == nullptr) {
+            strcat(lists->directories, namePart);
+            namePart = "";
+        }
+    }
+    const char* colon = strrchr(namePart, ':');
+    if (colon != nullptr) {
+        strncat(lists->directories, namePart, static_cast<size_t>(colon - namePart) + 1);
+        namePart = colon + 1;
+    }
+    const char* dot = strchr(namePart, '.');
+    size_t nameLength = dot != nullptr ? static_cast<size_t>(dot - namePart) : strlen(namePart);
+    memcpy(lists->names, namePart, nameLength);
+    lists->names[nameLength] = 0;
+    if (dot != nullptr) {
+        lists->hasExtensions = true;
+        lists->twoDots = dot[1] == '.';
+        strcpy(lists->extensions, dot + 1);
+    }
+}
+
+// One combination: made absolute and searched; the first also becomes the
+// current directory while the flag asks for it.
+static int SearchCombination(const char* built, int startFlag) {
+    char path[PATH_BUFFER_SIZE];
+    if (!SetPath(path, built)) return 0;
+    int result = 0;
+    if (MakeFullPath(path) == 0) result = SearchPath(path, startFlag);
+    if (loader.changeToFlag) {
+        loader.changeToFlag = false;
+        if (path[1] == ':') {
+            ChangeDrive(path);
+            ChangeDir(path);
+        }
+    }
+    return result;
+}
+
+static int SearchExtensions(char* path, const TokenLists& lists, int startFlag) {
+    size_t base = strlen(path);
+    const char* item = lists.hasExtensions ? lists.extensions : nullptr;
+    int result = 0;
+    do {
+        path[base] = 0;
+        const char* next = nullptr;
+        if (lists.twoDots) {
+            strcat(path, "..");
+        } else if (item != nullptr) {
+            strcat(path, ".");
+            next = AppendItem(path, item, '.');
+        }
+        result |= SearchCombination(path, startFlag);
+        item = next;
+    } while (item != nullptr);
+    path[base] = 0;
+    return result;
+}
+
+static int SearchNames(char* path, const TokenLists& lists, int startFlag) {
+    size_t base = strlen(path);
+    const char* item = lists.names[0] != 0 ? lists.names : nullptr;
+    int result = 0;
+    do {
+        path[base] = 0;
+        const char* next = item != nullptr ? AppendItem(path, item, ',') : nullptr;
+        result |= SearchExtensions(path, lists, startFlag);
+        item = next;
+    } while (item != nullptr);
+    path[base] = 0;
+    return result;
+}
+
+static int SearchDirectories(char* path, const TokenLists& lists, int startFlag) {
+    size_t base = strlen(path);
+    const char* item = lists.directories[0] != 0 ? lists.directories : nullptr;
+    int result = 0;
+    do {
+        path[base] = 0;
+        const char* next = nullptr;
+        if (item != nullptr) {
+            next = AppendItem(path, item, ',');
+            size_t length = strlen(path);
+            if (length > 2 && path[length - 1] != '\\') strcat(path, "\\");
+        }
+        result |= SearchNames(path, lists, startFlag);
+        item = next;
+    } while (item != nullptr);
+    path[base] = 0;
+    return result;
+}
+
+int ExpandPath(const char* token, int startFlag) {
+    TokenLists lists;
+    SplitToken(token, &lists);
+    // Each list holds at most the token's 259 characters, so a path of one
+    // item from each fits; SearchCombination refuses one that is too long.
+    char path[4 * PATH_BUFFER_SIZE + 8] = "";
+    size_t driveCount = strlen(lists.drives);
+    int result = 0;
+    for (size_t d = 0; d < (driveCount > 0 ? driveCount : 1); d++) {
+        path[0] = 0;
+        if (driveCount > 0) snprintf(path, sizeof path, "%c:", lists.drives[d]);
+        // Any search that added entries makes the token a loaded source.
+        result |= SearchDirectories(path, lists, startFlag);
+    }
+    return result;
+}
+
+// LoadFromString.
+
+int LoadFromString(const char* sourceString, int mode) {
+    bool loaded = false, sources = false;
+    const char* p = sourceString;
+    for (const char* blank; (blank = strchr(p, ' ')) != nullptr; p = blank + 1) {
+        size_t length = static_cast<size_t>(blank - p);
+        if (length == 0) continue;
+        bool option = p[0] == '/';
+        sources = sources || !option;
+        if (length > SOURCE_PIECE_MAX) continue;  // no path is that long
+        char piece[SOURCE_PIECE_MAX + 1];
+        memcpy(piece, p, length);
+        piece[length] = 0;
+        bool done;
+        if (option) {
+            OptionLetter(piece + 1);
+            done = true;
+        } else if (piece[0] == '@') {
+            done = listFileReader != nullptr && listFileReader(piece + 1) != 0;
+        } else {
+            done = ExpandPath(piece, mode == 1) != 0;
+        }
+        if (done && !option) loaded = true;
+        if (done && mode == 0) AppendRefresh(piece);
+    }
+    if (mode == 1) return (loaded ? 1 : 0) + (sources ? 1 : 0);
+    return loaded ? 1 : 0;
+}

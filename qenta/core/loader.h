@@ -1,0 +1,43 @@
+// Loading the file list from a source string: blank-separated path tokens,
+// @list names and options. A path token multiplies out drive letters,
+// directories, names and extensions; each full path is made absolute, split
+// into a directory and a name pattern and searched, with or without its
+// subdirectories. Talks to the file system only through fs_service.h and the
+// layer's current-directory calls.
+#pragma once
+
+constexpr int SOURCE_PIECE_MAX = 259;  // one source piece
+constexpr int BUILT_PATH_MAX = 255;    // a path built from a piece
+constexpr int PATH_BUFFER_SIZE = 260;  // the buffers MakeFullPath works in
+
+// The loader's state between the calls of one load.
+struct LoaderState {
+    char searchPattern[PATH_BUFFER_SIZE];  // "\*.EXE" and the like; empty: every name
+    bool changeToFlag;  // the next full path built also becomes the current directory
+};
+extern LoaderState loader;
+
+// The reader of @list files (the LISTS commands set it): non-zero when the
+// named list was read. While it is null an @list source loads nothing.
+extern int (*listFileReader)(const char* listName);
+
+// mode 1 start-up, 0 LISTS, 2 REFRESH; the string must end in a blank.
+// Mode 1: (something loaded ? 1 : 0) + (a path or @list given ? 1 : 0);
+// modes 0 and 2: 1 when something was loaded.
+int LoadFromString(const char* sourceString, int mode);
+// 1 when a search of the token added entries, else 0.
+int ExpandPath(const char* token, int startFlag);
+// 0 when path (PATH_BUFFER_SIZE bytes, changed in place) is now absolute.
+int MakeFullPath(char* path);
+// 0 on success, 1 when the directory part cannot be entered or read.
+int ResolvePath(char* path);
+// 0 with path the directory and loader.searchPattern the pattern; 1 when the
+// user gave up at a critical error.
+int SplitPattern(char* path);
+// 1 when the search added entries; else 0 after the "No files!!" message.
+int SearchPath(const char* path, int startFlag);
+// 1 when the directory (and its subtree) was searched to the end.
+int SearchDir(const char* dirPath);
+// Appends list's item up to separatorChar to target; the item after it, or
+// null when this was the last.
+const char* AppendItem(char* target, const char* list, char separatorChar);

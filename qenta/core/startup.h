@@ -1,0 +1,43 @@
+// Start-up and the command line: the state that says where the list came
+// from (the source and refresh strings), how paths are searched and how the
+// loaded list is sorted, the buffers that start-up provides for later
+// commands, and the steps that take the program from its arguments to the
+// main loop.
+#pragma once
+
+constexpr int SOURCE_STRING_MAX = 127;   // joined arguments, each with its blank
+constexpr int REFRESH_STRING_MAX = 254;  // plus the trailing blank
+constexpr int SORT_SPEC_MAX = 15;        // key letter and direction pairs
+constexpr int PROMPT_ENTRY_MAX = 155;    // "PROMPT=" and its value
+constexpr int WORK_BUFFER_BYTES = 8192;
+constexpr int QUESTION_TEXT_SIZE = 264;
+
+// The command-line arguments after the program name, upper-cased, each
+// followed by one blank.
+extern char SourceString[SOURCE_STRING_MAX + 1];
+// The sources of the current list, each followed by one blank; REFRESH
+// loads it again.
+extern char RefreshString[REFRESH_STRING_MAX + 2];
+// 1: paths are searched with all their subdirectories; 0: the directory only.
+extern int SubtreeMode;
+// The sort that start-up applies after loading.
+extern char SortSpec[SORT_SPEC_MAX + 1];
+// Work space of the profile compiler and the secure erase, one user at a time.
+extern char workBuffer[WORK_BUFFER_BYTES];
+// The text that the main loop's exit question and COMMAND keep between uses.
+extern char exitQuestionText[QUESTION_TEXT_SIZE];
+
+// Program entry (main.cpp calls it); returns only through ExitProgram.
+int QentaMain(int argc, char** argv);
+
+// Fills sourceString (SourceString at start-up) and sets SubtreeMode and
+// SortSpec; does not return when it shows the usage text or runs /PROFILE.
+void ParseCommandLine(int argumentCount, char** arguments, char* sourceString);
+// text follows a slash: 'D' 0, 'T' 1, 'S' 2 (SortSpec = the rest), else -1.
+int OptionLetter(const char* text);
+// Appends source and a blank to RefreshString, or says it does not fit.
+void AppendRefresh(const char* source);
+// Puts the DOSMARK text in front of PROMPT for the child programs.
+void SetPrompt();
+// The 17 lines of the usage text on standard output.
+void WriteUsage();

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The command-line forms that end the program before the screen is taken,
+# run as a user would and with no terminal at all: the usage text, bad
+# options each with its line, and /PROFILE with the wrong number of names.
+set -u
+QENTA_BIN=${QENTA_BIN:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+
+cat > "$work/usage" <<'TXT'
+
+Usage:    QENTA [[path] [@listname] [option]]
+          QENTA /profile profile_name
+
+path:     Any filename like  C: D:\subdir file*.exe 
+listname: preceded with '@' this uses the filename as a list of files
+option:   /D /T /Sxyxy..
+          /D - don't use subtree search
+          /T - check subtrees
+          /S - sort, x is field to sort, y is direction
+              x = F-filename, E-extension, P-path, S-size, D-date, A-Archive
+              y = A-Ascending, D-Descending
+options may be upper or lower case
+more than one listname, pathname, or /D/T option may be specified
+example: QENTA @list1 /d c: /t e: /SFA
+reads list1, files in C: root, all files in E:, sorts by name ascending.
+TXT
+
+# The usage text: its first line, then the sixteen fixed ones.
+usage_ok() {  # file, number of lines before the usage
+  local skip=$1 file=$2
+  [ "$(wc -l <"$file")" = $((17 + skip)) ] &&
+    sed -n "$((skip + 1))p" "$file" | grep -q '^QENTA 0\.06  ..*' &&
+    tail -n 16 "$file" | cmp -s - "$work/usage"
+}
+
+"$QENTA_BIN" '?' </dev/null >"$work/out" 2>"$work/err"; rc=$?
+check "? exits 0" "[ $rc = 0 ]"
+check "? prints the 17 lines of the usage" "usage_ok 0 '$work/out'"
+check "? writes nothing else" "[ ! -s '$work/err' ]"
+
+# Not even a controlling terminal: a new session without one.
+setsid "$QENTA_BIN" '?' </dev/null >"$work/out2" 2>&1; rc=$?
+check "? without a controlling terminal exits 0" "[ $rc = 0 ]"
+check "and prints the same text" "cmp -s '$work/out' '$work/out2'"
+
+"$QENTA_BIN" /X </dev/null >"$work/out" 2>&1; rc=$?
+check "/X exits 1" "[ $rc = 1 ]"
+check "/X prints its line before the usage" \
+  "[ \"\$(head -n1 '$work/out')\" = 'Invalid option /X' ] && usage_ok 1 '$work/out'"
+
+"$QENTA_BIN" /x c: /q '?' /zz </dev/null >"$work/out" 2>&1; rc=$?
+check "several bad options exit 1" "[ $rc = 1 ]"
+check "each bad option gets its line, upper-cased, in order" \
+  "[ \"\$(head -n3 '$work/out')\" = \$'Invalid option /X\nInvalid option /Q\nInvalid option /ZZ' ] && usage_ok 3 '$work/out'"
+
+"$QENTA_BIN" /PROFILE my.pro </dev/null >"$work/out" 2>&1; rc=$?
+check "/PROFILE with one name exits 1" "[ $rc = 1 ]"
+check "/PROFILE with one name prints its message and the usage" \
+  "[ \"\$(head -n1 '$work/out')\" = 'to /PROFILE you must specify a profile name, and an QENTA tempfile name!!' ] && usage_ok 1 '$work/out'"
+
+"$QENTA_BIN" /profile a b c </dev/null >"$work/out" 2>&1; rc=$?
+check "/PROFILE with three names exits 1 with the message" \
+  "[ $rc = 1 ] && head -n1 '$work/out' | grep -q '^to /PROFILE you must'"
+
+# With a good command line but no terminal the screen set-up refuses.
+setsid "$QENTA_BIN" /D </dev/null >"$work/out" 2>&1; rc=$?
+check "a start without a terminal exits 1 with the size message" \
+  "[ $rc = 1 ] && grep -q '80 column by 25 row display' '$work/out'"
+
+exit $fail

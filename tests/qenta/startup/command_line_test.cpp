@@ -1,0 +1,203 @@
+// The command line: the source string and the modes it leaves, the options
+// letter by letter, the refresh string's limit, the PROMPT mark, and the
+// forms that end the program (usage, bad options, /PROFILE).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/startup.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/ui/screen.h"
+
+namespace {
+
+// argv as the system passes it: writable strings, program name first.
+struct Arguments {
+    explicit Arguments(std::vector<std::string> words) : storage(std::move(words)) {
+        storage.insert(storage.begin(), "qenta");
+        for (std::string& word : storage) pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(storage.size()); }
+    char** values() { return pointers.data(); }
+    std::vector<std::string> storage;
+    std::vector<char*> pointers;
+};
+
+// A death-test child leaves what went to "standard output" on stderr, where
+// the parent can match it.
+void DumpStdout() { fputs(MemStdout().c_str(), stderr); }
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = options;
+        MemConsoleInstall(80, 25, true);
+        VideoInit();
+        MemClearRecords();
+        RefreshString[0] = 0;
+    }
+    void TearDown() override {
+        options = savedOptions;
+        RefreshString[0] = 0;
+    }
+
+    void Parse(std::vector<std::string> words) {
+        Arguments arguments(std::move(words));
+        ParseCommandLine(arguments.count(), arguments.values(), SourceString);
+    }
+
+    OptionsBlock savedOptions;
+};
+
+struct ParseCase {
+    std::vector<std::string> words;
+    const char* source;
+    int subtreeMode;
+    const char* sortSpec;
+};
+
+TEST_F(CommandLineTest, ArgumentsBecomeTheSourceStringAndTheFirstModeDecides) {
+    const ParseCase cases[] = {
+        {{"@list1", "/d", "c:", "/t", "e:", "/SFA"}, "@LIST1 /D C: /T E: /SFA ", 0, "FA"},
+        {{"/D", "C:", "/T", "D:", "/D", "E:"}, "/D C: /T D: /D E: ", 0, "DD"},
+        {{"c:\\", "/d"}, "C:\\ /D ", 0, "DD"},
+        {{"/t", "/sfa", "d:\\work\\*.txt"}, "/T /SFA D:\\WORK\\*.TXT ", 1, "FA"},
+        {{"/DX", "/Sna"}, "/DX /SNA ", 0, "NA"},
+        {{}, "", 1, "DD"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        Parse(c.words);
+        EXPECT_STREQ(c.source, SourceString);
+        EXPECT_EQ(c.subtreeMode, SubtreeMode);
+        EXPECT_STREQ(c.sortSpec, SortSpec);
+    }
+}
+
+TEST_F(CommandLineTest, StartupOptionAndDefaultSortAreTheStartingValues) {
+    options.STARTUP = 'D';
+    strcpy(options.DEFAULTSORT, "SAFD");
+    Parse({"c:"});
+    EXPECT_EQ(0, SubtreeMode);
+    EXPECT_STREQ("SAFD", SortSpec);
+    options.STARTUP = 'T';
+    Parse({});
+    EXPECT_EQ(1, SubtreeMode);
+}
+
+TEST_F(CommandLineTest, ArgumentsBeyondTheSourceStringAreLeftOutWhole) {
+    std::string longPath = "C:\\" + std::string(100, 'A');
+    Parse({"/D", longPath, "D:\\" + std::string(30, 'B'), "E:"});
+    EXPECT_EQ("/D " + longPath + " E: ", std::string(SourceString));
+    EXPECT_LE(strlen(SourceString), static_cast<size_t>(SOURCE_STRING_MAX));
+    EXPECT_NE(std::string::npos, MemStdout().find("Command line too long, D:\\BBB"));
+}
+
+TEST_F(CommandLineTest, OptionLetters) {
+    struct {
+        const char* text;
+        int result;
+        int subtreeMode;
+        const char* sortSpec;
+    } cases[] = {
+        {"D", 0, 0, "XX"},  {"DX", 0, 0, "XX"}, {"T", 1, 1, "XX"}, {"TD", 1, 1, "XX"},
+        {"SFA", 2, 7, "FA"}, {"S", 2, 7, ""},   {"X", -1, 7, "XX"}, {"", -1, 7, "XX"},
+        {"d", -1, 7, "XX"},  // the command line upper-cases before it asks
+        {"SFAEDSAPDDAADFAEA", 2, 7, "FAEDSAPDDAADFAE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SubtreeMode = 7;
+        strcpy(SortSpec, "XX");
+        EXPECT_EQ(c.result, OptionLetter(c.text));
+        EXPECT_EQ(c.subtreeMode, SubtreeMode);
+        EXPECT_STREQ(c.sortSpec, SortSpec);
+    }
+}
+
+TEST_F(CommandLineTest, RefreshStringTakesSourcesUpToItsLimit) {
+    AppendRefresh("/D");
+    AppendRefresh("C:\\OS2");
+    EXPECT_STREQ("/D C:\\OS2 ", RefreshString);
+    std::string filler(254 - strlen(RefreshString), 'F');
+    AppendRefresh(filler.c_str());  // exactly 254 + the blank
+    EXPECT_EQ(255u, strlen(RefreshString));
+    EXPECT_EQ(0u, MemPendingKeys());
+    std::string before = RefreshString;
+    MemPushKey(0x1C0D);
+    AppendRefresh("X");
+    EXPECT_EQ(before, RefreshString);
+    EXPECT_EQ("Refresh string too long, truncated, type any key to abort/continue.",
+              MemRowText(2, 2, 67));
+    EXPECT_EQ(0u, MemPendingKeys());  // it waited for the key
+}
+
+TEST_F(CommandLineTest, PromptGetsTheMarkInFront) {
+    strcpy(options.DOSMARK, "\x9F");
+    unsetenv("PROMPT");
+    SetPrompt();
+    EXPECT_STREQ("\x9F", getenv("PROMPT"));
+    setenv("PROMPT", "$P$G", 1);
+    SetPrompt();
+    EXPECT_STREQ("\x9F$P$G", getenv("PROMPT"));
+    setenv("PROMPT", std::string(300, 'p').c_str(), 1);
+    SetPrompt();
+    EXPECT_EQ(static_cast<size_t>(PROMPT_ENTRY_MAX - 7), strlen(getenv("PROMPT")));
+}
+
+TEST_F(CommandLineTest, UsageTextHasItsSeventeenLines) {
+    WriteUsage();
+    const std::string& text = MemStdout();
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(17u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("QENTA 0.06  "));
+    EXPECT_GT(lines[0].size(), 12u);
+    EXPECT_EQ("", lines[1]);
+    EXPECT_EQ("Usage:    QENTA [[path] [@listname] [option]]", lines[2]);
+    EXPECT_EQ("path:     Any filename like  C: D:\\subdir file*.exe ", lines[5]);
+    EXPECT_EQ("              x = F-filename, E-extension, P-path, S-size, D-date, A-Archive",
+              lines[11]);
+    EXPECT_EQ("reads list1, files in C: root, all files in E:, sorts by name ascending.",
+              lines[16]);
+}
+
+using CommandLineDeathTest = CommandLineTest;
+
+TEST_F(CommandLineDeathTest, FormsThatEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct {
+        std::vector<std::string> words;
+        int code;
+        const char* output;  // the start of what went to standard output
+    } cases[] = {
+        {{"?"}, 0, "^QENTA 0\\.06  .*Usage:    QENTA"},
+        {{"?", "c:"}, 0, "^QENTA 0\\.06  "},
+        {{"/x"}, 1, "^Invalid option /X\nQENTA 0\\.06  "},
+        {{"/x", "c:", "/q1", "?"}, 1, "^Invalid option /X\nInvalid option /Q1\nQENTA 0\\.06  "},
+        {{"/profile", "my.pro"}, 1,
+         "^to /PROFILE you must specify a profile name, and an QENTA tempfile name!!\n"
+         "QENTA 0\\.06  "},
+        {{"/D", "/PROFILE", "a", "b"}, 1, "^to /PROFILE you must specify"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.size());
+        EXPECT_EXIT(
+            {
+                atexit(DumpStdout);
+                Parse(c.words);
+                exit(99);
+            },
+            ::testing::ExitedWithCode(c.code), c.output);
+    }
+}
+
+}  // namespace
