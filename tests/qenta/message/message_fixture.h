@@ -1,0 +1,136 @@
+// Shared set-up of the message tests: the in-memory console at 80 x 25 with
+// a distinct attribute byte per role, an empty history, no pending error,
+// empty Alt+letter slots and an empty file list; key script helpers; and a
+// record of where the cursor stood at every key read, which shows the
+// editor's cursor offset and shape while a script runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/ui/input_history.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+constexpr KeyCode ENTER = 0x1C0D, ESC = 0x011B, BACKSPACE = 0x0E08, HOME = 0x4700,
+                  GREY_HOME = 0x47E0, END = 0x4F00, GREY_END = 0x4FE0, LEFT = 0x4B00,
+                  GREY_LEFT = 0x4BE0, RIGHT = 0x4D00, GREY_RIGHT = 0x4DE0, UP = 0x4800,
+                  GREY_UP = 0x48E0, DOWN = 0x5000, GREY_DOWN = 0x50E0, GREY_INSERT = 0x52E0,
+                  PAD_INSERT = 0x5200, GREY_DELETE = 0x53E0, PAD_DELETE = 0x5300,
+                  CTRL_END = 0x7500, GREY_CTRL_END = 0x75E0, CTRL_PGDN = 0x7600,
+                  GREY_CTRL_PGDN = 0x76E0, GREY_PGUP = 0x49E0, F1 = 0x3B00, ALT_C = 0x2E00,
+                  ALT_Q = 0x1000, ALT_Z = 0x2C00, CTRL_A = 0x1E01;
+
+// A typed character (the scan code does not matter to the editor).
+inline KeyCode Char(char c) { return 0x1E00 | static_cast<uint8_t>(c); }
+
+inline void Keys(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) MemPushKey(k);
+}
+inline void Type(const std::string& text) {
+    for (char c : text) MemPushKey(Char(c));
+}
+
+// Where the cursor stood when a key was read.
+struct CursorAtRead {
+    int row;
+    int column;
+    uint16_t shape;
+    bool visible;
+    std::string rowText;  // the cursor's row as it showed then
+};
+inline std::vector<CursorAtRead> cursorAtReads;
+
+inline int RecordingReadKey(ConsoleKey* key, bool wait) {
+    if (wait) {
+        cursorAtReads.push_back(
+            {MemCursorRow(), MemCursorColumn(), MemCursorShape(), MemCursorVisible(),
+             MemRowText(MemCursorRow())});
+    }
+    return memoryConsole.readKey(key, wait);
+}
+inline ConsoleBackend recordingConsole;
+
+class MessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = options;
+        for (int r = 0; r < ATTR_ROLE_COUNT; r++) options.colourAttributes[r] = 0x20 + r;
+        options.SHADOWBOXES = 'N';
+        memset(options.altCommands, 0, sizeof options.altCommands);
+        MemConsoleInstall(80, 25, true);
+        VideoInit();
+        recordingConsole = memoryConsole;
+        recordingConsole.readKey = RecordingReadKey;
+        console = &recordingConsole;
+        cursorAtReads.clear();
+        HistoryClear();
+        LastError = 0;
+        CommandQuiet = false;
+        altCommandRunner = nullptr;
+        // The pause and the format path redraw the (empty) list.
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        // Something in every cell of the message area, to see what is blanked.
+        for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
+        MemClearRecords();
+    }
+    void TearDown() override {
+        options = savedOptions;
+        HistoryClear();
+        LastError = 0;
+        altCommandRunner = nullptr;
+        ClearFileList();
+    }
+
+    static void SetAltSlot(int letter, const char* text) {
+        strncpy(options.altCommands[letter], text, COMMAND_SLOT_SIZE - 1);
+    }
+    static int ErrorBeeps() {
+        int n = 0;
+        for (const MemBeep& beep : MemBeeps()) n += beep.frequency == 0;
+        return n;
+    }
+
+    OptionsBlock savedOptions;
+};
+
+// Row text as the frame shows it: '+' corners, '=' top and bottom edges,
+// '|' side edges of the double-line frame; everything else as it is.
+inline std::string Picture(int row) {
+    std::string text = MemRowText(row);
+    for (char& c : text) {
+        switch (static_cast<uint8_t>(c)) {
+            case 0xC9: case 0xBB: case 0xC8: case 0xBC: c = '+'; break;
+            case 0xCD: c = '='; break;
+            case 0xBA: c = '|'; break;
+            default: break;
+        }
+    }
+    return text;
+}
+
+// The attribute of every cell of a row: 'I' INPUT, 'x' what the fixture
+// wrote, '?' anything else.
+inline std::string RowAttributes(int row, int column = 0, int count = 80) {
+    std::string roles;
+    for (int c = column; c < column + count; c++) {
+        uint8_t a = MemCell(row, c).attribute;
+        roles += a == Attr(INPUT) ? 'I' : a == 0x07 ? 'x' : '?';
+    }
+    return roles;
+}
+
+// A row built of runs of one character.
+inline std::string Runs(std::initializer_list<std::pair<int, char>> runs) {
+    std::string s;
+    for (auto [n, c] : runs) s.append(n, c);
+    return s;
+}
