@@ -351,7 +351,8 @@ bool EnsureScreen() {
     term.screen = newterm(nullptr, stdout, stdin);
     if (term.screen == nullptr) return false;
     const char* noColour = getenv("NO_COLOR");
-    term.colour = has_colors() && COLORS >= 8 && (noColour == nullptr || noColour[0] == 0);
+    // COLORS is known only after start_color; terminfo tells before.
+    term.colour = has_colors() && tigetnum("colors") >= 8 && (noColour == nullptr || noColour[0] == 0);
     if (term.colour) start_color();
     DetectKitty();
     return true;

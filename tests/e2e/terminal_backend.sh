@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The ncursesw terminal backend in a real terminal (tmux, 80 x 25): the
+# driver in test_screen draws a known screen and shows the keys it reads.
+# Checks the code page 437 glyphs, the colours (and the monochrome set under
+# NO_COLOR), the key codes with their shift states for Shift+Down, F1, Alt+x
+# and Esc, a resize taken at the next key, and that the terminal is given
+# back in its normal mode.
+set -euo pipefail
+
+DRIVER="${BUILD_DIR:?}/tests/test_screen"
+[ -x "$DRIVER" ] || { echo "no driver at $DRIVER"; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
+
+SOCKET="qenta_term_$$"
+tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+cleanup() { tmx kill-server 2>/dev/null || true; }
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen ---"
+    tmx capture-pane -p || true
+    exit 1
+}
+
+# Waits until the screen shows the text (a fixed string), at most 5 s.
+wait_for() {
+    for _ in $(seq 50); do
+        tmx capture-pane -p | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "screen never showed: $1"
+}
+
+start_shell() {
+    tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
+    tmx set-option -g status off
+    wait_for 'READY$'
+}
+
+run_driver() {
+    tmx send-keys "clear; $1 QENTA_TERMINAL_DRIVER=1 '$DRIVER' --gtest_filter=TerminalDriver.* --gtest_brief=1; echo EXIT=\$?" Enter
+    wait_for "DRIVER READY"
+}
+
+# --- colour run -----------------------------------------------------------
+start_shell
+tmx set-option -g default-terminal tmux-256color
+run_driver ""
+
+screen=$(tmx capture-pane -p)
+row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
+[[ "$(row 0)" == "╔"*"╗" ]] || fail "top frame: $(row 0)"
+[[ "$(row 0)" == "╔══════"* ]] || fail "top edge: $(row 0)"
+[[ "$(row 1)" == "║ DRIVER READY"*"║" ]] || fail "frame sides: $(row 1)"
+[[ "$(row 2)" == "║ ↑ ↓ √"* ]] || fail "arrows and mark: $(row 2)"
+[[ "$(row 3)" == "╚"*"╝" ]] || fail "bottom frame: $(row 3)"
+[[ "$(row 5)" == "░░░░░░░░░░" ]] || fail "shade fill: $(row 5)"
+[[ "$(row 7)" == "COLOUR 1" ]] || fail "colour flag: $(row 7)"
+
+colours=$(tmx capture-pane -p -e)
+# 0x1F: bright white on blue; 0xCE: yellow on bright red (bit 7 is the
+# bright background on a 16-colour terminal).
+grep -q $'\e\\[97m\e\\[44m' <<<"$colours" || grep -q $'\e\\[97;44m' <<<"$colours" \
+    || fail "frame attribute 0x1F not bright white on blue"
+grep -q $'101m' <<<"$colours" || fail "bit 7 did not give a bright background"
+
+tmx send-keys S-Down
+wait_for "K00 50E0 0002"
+tmx send-keys F1
+wait_for "K01 3B00 0000"
+tmx send-keys M-x
+wait_for "K02 2D00 0008"
+tmx send-keys Up
+wait_for "K03 48E0 0000 80x25"
+tmx resize-window -x 100 -y 30
+sleep 0.3
+tmx send-keys q
+wait_for "K04 1071 0000 100x30"
+# The new set-up cleared the screen before the key was shown.
+tmx capture-pane -p | grep -qF "K00" && fail "the screen was not set up again after the resize"
+tmx resize-window -x 80 -y 25
+tmx send-keys Escape
+wait_for "EXIT=0"
+
+# The terminal is back: main screen, cursor visible, cooked tty modes.
+state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
+[ "$state" = "0 1" ] || fail "terminal not restored (alternate, cursor): $state"
+tmx send-keys "clear; stty -a | tr ' ' '\\n' | grep -xE 'icanon|echo|-icanon|-echo' | tr '\\n' ' '; echo STTY" Enter
+wait_for "STTY"
+modes=$(tmx capture-pane -p | grep -F "STTY" | tail -1)
+[[ "$modes" == *"icanon echo"* && "$modes" != *"-icanon"* && "$modes" != *"-echo "* ]] \
+    || fail "tty modes not restored: $modes"
+
+# --- monochrome under NO_COLOR ---------------------------------------------
+run_driver "NO_COLOR=1"
+wait_for "COLOUR 0"
+mono=$(tmx capture-pane -p -e | head -8)
+if grep -qE $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7])(;[0-9;]*)?m' <<<"$mono"; then
+    fail "colours used under NO_COLOR: $(cat -v <<<"$mono" | head -3)"
+fi
+grep -q $'\e\\[7m' <<<"$mono" || fail "mono set has no inverse cells"
+tmx send-keys Escape
+wait_for "EXIT=0"
+
+echo "terminal backend: all checks passed"
