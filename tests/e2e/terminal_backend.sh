@@ -92,6 +92,16 @@ modes=$(tmx capture-pane -p | grep -F "STTY" | tail -1)
 [[ "$modes" == *"icanon echo"* && "$modes" != *"-icanon"* && "$modes" != *"-echo "* ]] \
     || fail "tty modes not restored: $modes"
 
+# --- SIGTERM while the full screen is up --------------------------------------
+run_driver ""
+shell_pid=$(tmx display-message -p '#{pane_pid}')
+driver_pid=$(pgrep -P "$shell_pid" | head -1)
+[ -n "$driver_pid" ] || fail "driver process not found"
+kill -TERM "$driver_pid"
+wait_for "EXIT=143"
+state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
+[ "$state" = "0 1" ] || fail "terminal not restored after SIGTERM: $state"
+
 # --- monochrome under NO_COLOR ---------------------------------------------
 run_driver "NO_COLOR=1"
 wait_for "COLOUR 0"
