@@ -22,7 +22,10 @@ static MenuBarState menuBar = {nullptr, 0};
 // plus a blank on either side.
 constexpr int BAR_WIDTH = 78;
 
+// The bar is laid out with the full screen already up: leave it first, or
+// the message would be written into the screen that the exit then clears.
 [[noreturn]] static void LayoutFailure(const char* message) {
+    ScreenClose();
     fputs(message, stderr);
     fflush(stderr);
     ExitProgram(-1);
