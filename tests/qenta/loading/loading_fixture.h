@@ -1,0 +1,117 @@
+// Shared set-up of the loading tests: a small tree on two temporary drives
+// (C: and D:, mapped through QENTA_DRIVES), the current directory C:\WORK
+// (and D:\WORK on D:), an empty file list on the in-memory console, and
+// helpers that load a source string and read the list back in line order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/loader.h"
+#include "qenta/core/startup.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_find.h"
+#include "qenta/ui/screen.h"
+
+constexpr uint16_t KEY_ENTER = 0x1C0D;
+constexpr uint16_t KEY_ESCAPE = 0x011B;
+
+class LoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = options;
+        char pattern[] = "/tmp/qenta-load-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        root = pattern;
+        BuildTree();
+        std::string map = "C=" + root + "/c;D=" + root + "/d";
+        setenv("QENTA_DRIVES", map.c_str(), 1);
+        DriveMapInit();
+        ASSERT_EQ(0, HostSetDefaultDisk(3));
+        ASSERT_EQ(0, HostSetCurrentDir("C:\\WORK"));
+        ASSERT_EQ(0, HostSetCurrentDir("D:\\WORK"));
+        MemConsoleInstall(80, 25, true);
+        VideoInit();
+        options.SHOWDIRS = 'N';
+        SubtreeMode = 0;
+        strcpy(SortSpec, "DD");
+        RefreshString[0] = 0;
+        loader.changeToFlag = false;
+        LastError = 0;
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        MemClearRecords();
+    }
+    void TearDown() override {
+        EXPECT_EQ(0, HostOpenSearches());
+        EXPECT_EQ(0, searchDepth);
+        ClearFileList();
+        options = savedOptions;
+        listFileReader = nullptr;
+        allocationsBeforeFailure = -1;
+        std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(0, system(command.c_str()));
+    }
+
+    // C:  ROOT.TXT README .HIDDEN
+    //     OS2\  CMD.EXE CMDX.TXT HELP.COM  SUB\ DEEP.EXE  SUB\INNER\ Z.EXE
+    //     BIN\  TOOL.EXE TOOL.COM
+    //     WORK\ A.TXT B.TXT lower.txt  OS\SUB\ F.TXT
+    //     Mixed\ m.txt
+    // D:  OS2\ D.EXE   BIN\ X.COM   WORK\ NOTE.TXT
+    void BuildTree() {
+        for (const char* file :
+             {"c/ROOT.TXT", "c/README", "c/.HIDDEN", "c/OS2/CMD.EXE", "c/OS2/CMDX.TXT",
+              "c/OS2/HELP.COM", "c/OS2/SUB/DEEP.EXE", "c/OS2/SUB/INNER/Z.EXE", "c/BIN/TOOL.EXE",
+              "c/BIN/TOOL.COM", "c/WORK/A.TXT", "c/WORK/B.TXT", "c/WORK/lower.txt",
+              "c/WORK/OS/SUB/F.TXT", "c/Mixed/m.txt", "d/OS2/D.EXE", "d/BIN/X.COM",
+              "d/WORK/NOTE.TXT"})
+            MakeFile(file);
+    }
+
+    void MakeFile(const std::string& relative, const std::string& content = "x") {
+        std::string path = root + "/" + relative;
+        for (size_t slash = root.size() + 1; (slash = path.find('/', slash)) != std::string::npos;
+             slash++)
+            mkdir(path.substr(0, slash).c_str(), 0755);
+        std::ofstream(path) << content;
+    }
+
+    // The list's full names in line order.
+    static std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (int line = 0; line < fileList.lineCount; line++) {
+            char full[FULL_NAME_SIZE];
+            EntryFullName(full, fileList.order[line]);
+            lines.push_back(full);
+        }
+        return lines;
+    }
+    static std::vector<std::string> SortedLines() {
+        std::vector<std::string> lines = Lines();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    static int Load(const std::string& source, int mode) {
+        return LoadFromString((source + " ").c_str(), mode);
+    }
+    static bool NoFilesShown() {
+        return MemRowText(1).find("No files!!") != std::string::npos;
+    }
+
+    std::string root;
+    OptionsBlock savedOptions;
+};

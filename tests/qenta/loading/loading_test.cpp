@@ -1,0 +1,320 @@
+// Loading against real directories on mapped drives: the path language
+// multiplied out in its order, paths made absolute, patterns split off,
+// subtree order, SHOWDIRS and dot names, the results of each mode, the
+// refresh string, the change of directory, and the "No files!!" paths.
+#include "loading_fixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct PathCase {
+    const char* source;
+    Names expected;  // sorted
+};
+
+// Each source alone, with SubtreeMode 0 and the current directory C:\WORK.
+TEST_F(LoadingTest, PathTokensFindTheirFiles) {
+    const PathCase cases[] = {
+        {"C:\\", {"C:\\README", "C:\\ROOT.TXT"}},
+        {"C:\\OS2", {"C:\\OS2\\CMD.EXE", "C:\\OS2\\CMDX.TXT", "C:\\OS2\\HELP.COM"}},
+        {"C:\\OS2\\CMD", {"C:\\OS2\\CMD.EXE", "C:\\OS2\\CMDX.TXT"}},
+        {"C:\\OS2\\..", {"C:\\README", "C:\\ROOT.TXT"}},
+        {"..", {"C:\\README", "C:\\ROOT.TXT"}},
+        {"C:", {"C:\\WORK\\A.TXT", "C:\\WORK\\B.TXT", "C:\\WORK\\lower.txt"}},
+        {"C:,D:", {"C:\\WORK\\A.TXT", "C:\\WORK\\B.TXT", "C:\\WORK\\lower.txt",
+                   "D:\\WORK\\NOTE.TXT"}},
+        {"CD:\\OS2\\*.EXE", {"C:\\OS2\\CMD.EXE", "D:\\OS2\\D.EXE"}},
+        {"OS\\SUB", {"C:\\WORK\\OS\\SUB\\F.TXT"}},
+        {"..\\OS2\\SUB\\*.EXE", {"C:\\OS2\\SUB\\DEEP.EXE"}},
+        {"\\BIN\\TOOL.*", {"C:\\BIN\\TOOL.COM", "C:\\BIN\\TOOL.EXE"}},
+        {"*.TXT", {"C:\\WORK\\A.TXT", "C:\\WORK\\B.TXT", "C:\\WORK\\lower.txt"}},
+        {"C:\\WORK\\LOWER.TXT", {"C:\\WORK\\lower.txt"}},
+        {"C:\\MIXED\\*.TXT", {"C:\\Mixed\\m.txt"}},
+        {"C:\\OS2\\SUB\\INNER\\..\\..\\HELP.COM", {"C:\\OS2\\HELP.COM"}},
+        {"D:..\\BIN", {"D:\\BIN\\X.COM"}},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        EXPECT_EQ(1, Load(c.source, 0));
+        EXPECT_EQ(c.expected, SortedLines());
+        EXPECT_EQ(0u, MemPendingKeys());
+    }
+}
+
+// Every combination, in drive, directory, name, extension order; the two
+// that find nothing each say so and wait for a key.
+TEST_F(LoadingTest, CombinationsAreSearchedInListOrder) {
+    MemPushKey(KEY_ENTER);
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, Load("CD:\\OS2,\\BIN\\*.EXE.COM", 0));
+    EXPECT_EQ((Names{"C:\\OS2\\CMD.EXE", "C:\\OS2\\HELP.COM", "C:\\BIN\\TOOL.EXE",
+                     "C:\\BIN\\TOOL.COM", "D:\\OS2\\D.EXE", "D:\\BIN\\X.COM"}),
+              Lines());
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_EQ(0, MemKeyUnderruns());
+
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    EXPECT_EQ(1, Load("B*,A*.TXT", 0));
+    EXPECT_EQ((Names{"C:\\WORK\\B.TXT", "C:\\WORK\\A.TXT"}), Lines());
+}
+
+TEST_F(LoadingTest, SubtreesListEachDirectoryBeforeItsSubdirectories) {
+    EXPECT_EQ(1, Load("/T C:\\OS2\\*.EXE", 0));
+    EXPECT_EQ((Names{"C:\\OS2\\CMD.EXE", "C:\\OS2\\SUB\\DEEP.EXE", "C:\\OS2\\SUB\\INNER\\Z.EXE"}),
+              Lines());
+    EXPECT_EQ(1, SubtreeMode);
+
+    // A wider tree: every directory's files come before its subdirectories'
+    // and each subtree is one run.
+    for (const char* file : {"c/T/F1", "c/T/F2", "c/T/A/A1", "c/T/A/AA/AA1", "c/T/A/AB/AB1",
+                             "c/T/B/B1", "c/T/B/BA/BA1", "c/T/C/C1"})
+        MakeFile(file);
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    EXPECT_EQ(1, Load("C:\\T", 0));
+    Names lines = Lines();
+    ASSERT_EQ(8u, lines.size());
+    auto index = [&](const std::string& name) {
+        return std::find(lines.begin(), lines.end(), "C:\\T\\" + name) - lines.begin();
+    };
+    EXPECT_LT(std::max(index("F1"), index("F2")), 2);
+    for (const char* prefix : {"A\\", "B\\", "A\\AA\\", "B\\BA\\"}) {
+        std::vector<long> run;
+        for (size_t i = 0; i < lines.size(); i++)
+            if (lines[i].rfind("C:\\T\\" + std::string(prefix), 0) == 0) run.push_back(long(i));
+        EXPECT_EQ(run.back() - run.front() + 1, long(run.size())) << prefix;
+    }
+    EXPECT_LT(index("A\\A1"), index("A\\AA\\AA1"));
+    EXPECT_LT(index("A\\A1"), index("A\\AB\\AB1"));
+    EXPECT_LT(index("B\\B1"), index("B\\BA\\BA1"));
+}
+
+TEST_F(LoadingTest, ShowDirsListsDirectoriesAndTheParentButNeverDotNames) {
+    options.SHOWDIRS = 'Y';
+    EXPECT_EQ(1, Load("C:\\OS2\\SUB", 0));
+    EXPECT_EQ((Names{"C:\\OS2\\SUB\\..", "C:\\OS2\\SUB\\DEEP.EXE", "C:\\OS2\\SUB\\INNER"}),
+              SortedLines());
+    EXPECT_EQ(1, fileList.fileCount);
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    EXPECT_EQ(1, Load("C:\\OS2\\SUB\\*.EXE", 0));
+    EXPECT_EQ((Names{"C:\\OS2\\SUB\\DEEP.EXE"}), Lines());
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    EXPECT_EQ(1, Load("C:\\", 0));  // the root has no parent entry; .HIDDEN never shows
+    EXPECT_EQ((Names{"C:\\BIN", "C:\\Mixed", "C:\\OS2", "C:\\README", "C:\\ROOT.TXT",
+                     "C:\\WORK"}),
+              SortedLines());
+}
+
+TEST_F(LoadingTest, ResultsOfEachMode) {
+    struct {
+        const char* source;
+        int mode;
+        int result;
+        int keys;  // "No files!!" messages answered
+    } cases[] = {
+        {"/D", 1, 0, 0},
+        {"/D /SFA", 1, 0, 0},
+        {"C:\\OS2", 1, 2, 0},
+        {"C:\\NOPE\\*.TXT", 1, 1, 0},  // cannot be made absolute: skipped silently
+        {"C:\\OS2\\*.XYZ", 1, 1, 1},
+        {"C:\\OS2\\*.XYZ C:\\BIN", 1, 2, 1},
+        {"C:\\OS2\\*.XYZ", 2, 0, 1},
+        {"C:\\OS2", 2, 1, 0},
+        {"/D", 0, 0, 0},
+        {"@LIST", 1, 1, 0},  // no list reader: nothing loaded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + std::string(" mode ") + std::to_string(c.mode));
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        for (int k = 0; k < c.keys; k++) MemPushKey(KEY_ENTER);
+        int underruns = MemKeyUnderruns();
+        EXPECT_EQ(c.result, Load(c.source, c.mode));
+        EXPECT_EQ(0u, MemPendingKeys());
+        EXPECT_EQ(underruns, MemKeyUnderruns());
+    }
+}
+
+// A token whose first combination finds files and whose last finds none
+// still counts as loaded.
+TEST_F(LoadingTest, ATokenThatLoadedAnythingCounts) {
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(2, Load("C:\\OS2\\*.EXE.XYZ", 1));
+    EXPECT_EQ((Names{"C:\\OS2\\CMD.EXE"}), Lines());
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, Load("C:\\OS2\\*.EXE.XYZ", 0));
+    EXPECT_STREQ("C:\\OS2\\*.EXE.XYZ ", RefreshString);
+}
+
+TEST_F(LoadingTest, OptionsInsideTheStringActOnTheSourcesAfterThem) {
+    SubtreeMode = 1;
+    EXPECT_EQ(1, Load("/D C:\\OS2\\*.EXE /T C:\\OS2\\SUB\\*.EXE /D /SNA", 0));
+    EXPECT_EQ((Names{"C:\\OS2\\CMD.EXE", "C:\\OS2\\SUB\\DEEP.EXE", "C:\\OS2\\SUB\\INNER\\Z.EXE"}),
+              Lines());
+    EXPECT_EQ(0, SubtreeMode);
+    EXPECT_STREQ("NA", SortSpec);
+    // LISTS grows the refresh string by what it loaded, options included.
+    EXPECT_STREQ("/D C:\\OS2\\*.EXE /T C:\\OS2\\SUB\\*.EXE /D /SNA ", RefreshString);
+    MemPushKey(KEY_ENTER);
+    RefreshString[0] = 0;
+    Load("C:\\NOPE\\X C:\\OS2\\*.XYZ C:\\BIN", 0);
+    EXPECT_STREQ("C:\\BIN ", RefreshString);
+    RefreshString[0] = 0;
+    Load("C:\\BIN", 2);
+    Load("C:\\BIN", 1);
+    EXPECT_STREQ("", RefreshString);
+}
+
+TEST_F(LoadingTest, ListFilesGoToTheirReader) {
+    static std::vector<std::string> asked;
+    asked.clear();
+    listFileReader = [](const char* name) {
+        asked.push_back(name);
+        return name[0] == 'G' ? 1 : 0;
+    };
+    EXPECT_EQ(2, Load("@GOOD @BAD", 1));
+    EXPECT_EQ((Names{"GOOD", "BAD"}), asked);
+    EXPECT_EQ(0, Load("@BAD", 0));
+    EXPECT_STREQ("", RefreshString);
+}
+
+TEST_F(LoadingTest, FirstPathBecomesTheCurrentDirectory) {
+    loader.changeToFlag = true;
+    EXPECT_EQ(1, Load("D:\\BIN\\*.COM C:\\OS2", 0));
+    EXPECT_FALSE(loader.changeToFlag);
+    EXPECT_EQ(4, HostQueryCurrentDisk());
+    char current[MAX_PATH_LENGTH + 1];
+    ASSERT_EQ(0, HostQueryCurrentDir(4, current, sizeof current));
+    EXPECT_STREQ("BIN", current);
+    ASSERT_EQ(0, HostQueryCurrentDir(3, current, sizeof current));
+    EXPECT_STREQ("WORK", current);  // the later path changes nothing
+}
+
+TEST_F(LoadingTest, NoFilesMessageNamesThePathAndWaits) {
+    MemPushKey(KEY_ESCAPE);  // Esc outside start-up only continues
+    EXPECT_EQ(0, Load("C:\\OS2\\*.XYZ", 2));
+    EXPECT_EQ("No files!! press any key to continue", MemRowText(1, 21, 36));
+    EXPECT_EQ(0u, MemRowText(2, 1).find("C:\\OS2\\*.XYZ "));
+    EXPECT_EQ(Attr(INPUT), MemCell(2, 1).attribute);
+    EXPECT_EQ(0u, MemPendingKeys());
+
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, Load("C:\\OS2\\*.XYZ", 1));
+    EXPECT_NE(std::string::npos,
+              MemRowText(1).find(
+                  "No files!! press <ESC> to quit varodel, any other key to continue."));
+}
+
+using LoadingDeathTest = LoadingTest;
+
+TEST_F(LoadingDeathTest, EscAtStartUpEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MemPushKey(KEY_ESCAPE);
+            Load("C:\\OS2\\*.XYZ", 1);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+// Memory runs out in the middle of a directory: what was added stays, the
+// search stops, and its searches are closed.
+TEST_F(LoadingTest, MemoryShortageStopsTheSearchKeepingWhatWasAdded) {
+    for (int i = 0; i < 20; i++) MakeFile("c/MANY/F" + std::to_string(100 + i) + ".DAT");
+    MemPushKey(KEY_ENTER);
+    SubtreeMode = 1;
+    allocationsBeforeFailure = 1;  // the path string; the second name block fails
+    EXPECT_EQ(1, Load("C:\\MANY", 0));
+    allocationsBeforeFailure = -1;
+    EXPECT_EQ(8, fileList.entryCount);
+    EXPECT_NE(std::string::npos, MemRowText(1).find("Request canceled"));
+}
+
+struct FullPathCase {
+    const char* input;
+    const char* output;  // null: cannot be made absolute
+};
+
+TEST_F(LoadingTest, MakeFullPathResolvesThroughTheFileSystem) {
+    const FullPathCase cases[] = {
+        {"\\", "C:\\"},
+        {".", "C:\\WORK"},
+        {"..", "C:\\"},
+        {"  ..\\os2\\cmd.exe", "C:\\OS2\\CMD.EXE"},
+        {"C:", "C:\\WORK"},
+        {"D:", "D:\\WORK"},
+        {"D:NOTE.TXT", "D:\\WORK\\NOTE.TXT"},
+        {"\\OS2\\*.EXE", "C:\\OS2\\*.EXE"},
+        {"C:\\OS2\\", "C:\\OS2"},
+        {"c:\\os2\\sub\\..\\help.com", "C:\\OS2\\HELP.COM"},
+        {"C:\\OS2\\.", "C:\\OS2"},
+        {"C:\\mixed", "C:\\Mixed"},
+        {"C:\\MIXED\\M.TXT", "C:\\Mixed\\M.TXT"},
+        {"C:\\WORK\\.PROFILE", "C:\\WORK\\.PROFILE"},
+        {"C:\\NOPE\\X", nullptr},
+        {"OS2\\CMD.EXE", nullptr},  // relative to C:\WORK
+        {"Q:\\X", nullptr},
+    };
+    for (const FullPathCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        char path[PATH_BUFFER_SIZE];
+        strcpy(path, c.input);
+        LastError = 0;
+        int rc = MakeFullPath(path);
+        if (c.output == nullptr) {
+            EXPECT_NE(0, rc);
+        } else {
+            EXPECT_EQ(0, rc);
+            EXPECT_STREQ(c.output, path);
+        }
+        EXPECT_EQ(0, LastError);
+        char current[MAX_PATH_LENGTH + 1];
+        ASSERT_EQ(0, HostQueryCurrentDir(3, current, sizeof current));
+        EXPECT_STREQ("WORK", current);  // every change was undone
+        EXPECT_EQ(3, HostQueryCurrentDisk());
+    }
+}
+
+TEST_F(LoadingTest, SplitPatternSeparatesDirectoryAndPattern) {
+    const char* cases[][3] = {
+        {"C:\\OS2", "C:\\OS2", ""},
+        {"C:\\OS2\\CMD", "C:\\OS2", "\\CMD*"},
+        {"C:\\OS2\\CMD.EXE", "C:\\OS2", "\\CMD.EXE*"},
+        {"C:\\OS2\\*.EXE", "C:\\OS2", "\\*.EXE"},
+        {"C:\\*.TXT", "C:", "\\*.TXT"},
+        {"C:", "C:", ""},
+        {"C:\\OS2\\NONE", "C:\\OS2", "\\NONE*"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        char path[PATH_BUFFER_SIZE];
+        strcpy(path, c[0]);
+        EXPECT_EQ(0, SplitPattern(path));
+        EXPECT_STREQ(c[1], path);
+        EXPECT_STREQ(c[2], loader.searchPattern);
+    }
+}
+
+TEST_F(LoadingTest, ExpandPathItemsAndSeparators) {
+    char target[64] = "C:";
+    const char* next = AppendItem(target, "\\OS2,\\BIN", ',');
+    EXPECT_STREQ("C:\\OS2", target);
+    ASSERT_NE(nullptr, next);
+    EXPECT_STREQ("\\BIN", next);
+    EXPECT_EQ(nullptr, AppendItem(target, next, ','));
+    EXPECT_STREQ("C:\\OS2\\BIN", target);
+    target[0] = 0;
+    EXPECT_EQ(nullptr, AppendItem(target, "", '.'));
+    EXPECT_STREQ("", target);
+}
+
+}  // namespace
