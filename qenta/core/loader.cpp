@@ -192,6 +192,9 @@ static bool Listable(const FindRecord& record) {
     return (record.attributes & FILE_DIRECTORY) == 0 || options.SHOWDIRS == 'Y';
 }
 
+static bool IsSubdirectory(const FindRecord& record);
+static int SearchSubdirectory(const char* dirPath, const char* name);
+
 static int SearchSubdirectories(const char* dirPath) {
     char spec[SEARCH_SPEC_SIZE];
     snprintf(spec, sizeof spec, "%s\\*.*", dirPath);
@@ -199,13 +202,8 @@ static int SearchSubdirectories(const char* dirPath) {
     int found = FirstEntry(spec, &record);
     if (found == -1) return 0;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
-        if ((record.attributes & FILE_DIRECTORY) == 0 || record.name[0] == '.') continue;
-        char subdirectory[SEARCH_SPEC_SIZE];
-        snprintf(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, record.name);
-        searchDepth++;
-        int done = SearchDir(subdirectory);
-        searchDepth--;
-        if (!done) {
+        if (!IsSubdirectory(record)) continue;
+        if (!SearchSubdirectory(dirPath, record.name)) {
             FindCloseFrom(searchDepth);
             return 0;
         }
@@ -213,7 +211,58 @@ static int SearchSubdirectories(const char* dirPath) {
     return 1;
 }
 
-int SearchDir(const char* dirPath) {
+// The subdirectory names that the search of a directory met, kept for the
+// descent when its pattern matched every name: the second search of the
+// directory would return the same names in the same order.
+struct SubdirNames {
+    char* text;   // the names one after another, each with its NUL
+    size_t used;  // bytes of text in use
+    size_t size;  // bytes allocated
+};
+
+static bool KeepSubdir(SubdirNames* names, const char* name) {
+    size_t length = strlen(name) + 1;
+    if (names->used + length > names->size) {
+        size_t size = names->size == 0 ? 1024 : names->size * 2;
+        while (size < names->used + length) size *= 2;
+        if (names->text == nullptr) {
+            names->text = static_cast<char*>(AllocOrReport(size));
+            if (names->text == nullptr) return false;
+        } else if (!GrowArray(reinterpret_cast<void**>(&names->text), size)) {
+            return false;
+        }
+        names->size = size;
+    }
+    memcpy(names->text + names->used, name, length);
+    names->used += length;
+    return true;
+}
+
+static bool MatchesEveryName(const char* pattern) {
+    return pattern[0] == 0 || strcmp(pattern, "\\*") == 0 || strcmp(pattern, "\\*.*") == 0;
+}
+
+static int SearchSubdirectory(const char* dirPath, const char* name) {
+    char subdirectory[SEARCH_SPEC_SIZE];
+    snprintf(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, name);
+    searchDepth++;
+    int done = SearchDir(subdirectory);
+    searchDepth--;
+    return done;
+}
+
+static int SearchKeptSubdirectories(const char* dirPath, const SubdirNames& names) {
+    for (size_t at = 0; at < names.used; at += strlen(names.text + at) + 1)
+        if (!SearchSubdirectory(dirPath, names.text + at)) return 0;
+    return 1;
+}
+
+static bool IsSubdirectory(const FindRecord& record) {
+    return (record.attributes & FILE_DIRECTORY) != 0 && record.name[0] != '.';
+}
+
+// The directory's own entries; with keep, also its subdirectories' names.
+static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     char spec[SEARCH_SPEC_SIZE];
     snprintf(spec, sizeof spec, "%s%s", dirPath,
              loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*");
@@ -222,14 +271,26 @@ int SearchDir(const char* dirPath) {
     if (found == -1) return 0;
     char* pathSlot = nullptr;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
-        if (!Listable(record)) continue;
-        if (!AddEntry(dirPath, &record, &pathSlot)) {
+        bool kept = keep == nullptr || !IsSubdirectory(record) || KeepSubdir(keep, record.name);
+        if (!kept || (Listable(record) && !AddEntry(dirPath, &record, &pathSlot))) {
             FindCloseFrom(searchDepth);
             return 0;
         }
     }
-    if (SubtreeMode != 1) return 1;
-    return SearchSubdirectories(dirPath);
+    return 1;
+}
+
+int SearchDir(const char* dirPath) {
+    bool subtree = SubtreeMode == 1;
+    // Where the pattern matches every name, one search of the directory
+    // serves both its entries and the descent: half the file-system calls.
+    bool keep = subtree && MatchesEveryName(loader.searchPattern);
+    SubdirNames names = {nullptr, 0, 0};
+    int done = SearchEntries(dirPath, keep ? &names : nullptr);
+    if (done && subtree)
+        done = keep ? SearchKeptSubdirectories(dirPath, names) : SearchSubdirectories(dirPath);
+    free(names.text);
+    return done;
 }
 
 static void NoFilesMessage(const char* path, int startFlag) {
