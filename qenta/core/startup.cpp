@@ -66,7 +66,11 @@ static int LoadCurrentDirectory() {
 static int LoadSources() {
     int result = 0;
     if (SourceString[0] != 0) {
-        AppendRefresh(SourceString);
+        // The source string's own last blank is the one AppendRefresh adds.
+        char source[SOURCE_STRING_MAX + 1];
+        strcpy(source, SourceString);
+        source[strlen(source) - 1] = 0;
+        AppendRefresh(source);
         HistoryAdd(SourceString);
         result = LoadFromString(SourceString, 1);
     }

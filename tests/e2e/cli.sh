@@ -3,7 +3,7 @@
 # run as a user would and with no terminal at all: the usage text, bad
 # options each with its line, and /PROFILE with the wrong number of names.
 set -u
-QENTA_BIN=${QENTA_BIN:?}
+QENTA_BIN=$(realpath "${QENTA_BIN:?}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
@@ -69,5 +69,28 @@ check "/PROFILE with three names exits 1 with the message" \
 setsid "$QENTA_BIN" /D </dev/null >"$work/out" 2>&1; rc=$?
 check "a start without a terminal exits 1 with the size message" \
   "[ $rc = 1 ] && grep -q '80 column by 25 row display' '$work/out'"
+
+# In a real terminal: a start-up that finds nothing says so, and Esc there
+# ends the program with -1 (255 to the shell).
+if command -v tmux >/dev/null; then
+  mkdir -p "$work/c/EMPTY"
+  sock=cli$$
+  tmux -L "$sock" new-session -d -x 80 -y 25 \
+    "cd '$work/c/EMPTY' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' 'c:\\empty\\*.xyz'; echo rc=\$? > '$work/rc'; sleep 30"
+  for _ in $(seq 50); do
+    tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
+    grep -q 'No files!!' "$work/screen" && break
+    sleep 0.1
+  done
+  check "nothing found at start-up shows the Esc message" \
+    "sed -n 2p '$work/screen' | grep -qF 'No files!! press <ESC> to quit varodel, any other key to continue.'"
+  check "the message names the searched path" "sed -n 3p '$work/screen' | grep -qF 'C:\\EMPTY\\*.XYZ'"
+  tmux -L "$sock" send-keys Escape
+  for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
+  check "Esc there exits with 255" "grep -qx 'rc=255' '$work/rc'"
+  tmux -L "$sock" kill-server 2>/dev/null
+else
+  echo "skip: tmux not installed"
+fi
 
 exit $fail

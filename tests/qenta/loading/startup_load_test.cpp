@@ -1,0 +1,79 @@
+// Start-up as a whole on the in-memory console: what it loads with no
+// sources, with options only and with paths, what the refresh string then
+// holds, and the exit codes of its ends. Each run ends the program, so each
+// is a death test whose child reports the list on stderr as it exits.
+#include "loading_fixture.h"
+
+namespace {
+
+// Written by the child at its exit: the refresh string and the sorted list.
+void ReportState() {
+    std::string report = "REFRESH=[" + std::string(RefreshString) + "] LINES=";
+    std::vector<std::string> lines;
+    for (int line = 0; line < fileList.lineCount; line++) {
+        char full[FULL_NAME_SIZE];
+        EntryFullName(full, fileList.order[line]);
+        lines.push_back(full);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) report += line + "|";
+    fprintf(stderr, "%s\n", report.c_str());
+}
+
+int RunStartUp(std::vector<std::string> words) {
+    words.insert(words.begin(), "qenta");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    atexit(ReportState);
+    return QentaMain(static_cast<int>(words.size()), argv.data());
+}
+
+using StartUpDeathTest = LoadingTest;
+
+TEST_F(StartUpDeathTest, LoadsTheSourcesOrTheCurrentDirectory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    options.SHOWDIRS = 'N';
+    options.STARTUP = 'T';
+    options.LOGO = 'Y';
+    // No sources: the current directory with its subtree, as STARTUP says.
+    EXPECT_EXIT(RunStartUp({}), ::testing::ExitedWithCode(0),
+                "REFRESH=\\[C:\\\\WORK \\] LINES=C:\\\\WORK\\\\A.TXT\\|C:\\\\WORK\\\\B.TXT\\|"
+                "C:\\\\WORK\\\\OS\\\\SUB\\\\F.TXT\\|C:\\\\WORK\\\\lower.txt\\|\n");
+    // Options only: they begin the refresh string, the directory follows.
+    EXPECT_EXIT(RunStartUp({"/d"}), ::testing::ExitedWithCode(0),
+                "REFRESH=\\[/D C:\\\\WORK \\] LINES=C:\\\\WORK\\\\A.TXT\\|C:\\\\WORK\\\\B.TXT\\|"
+                "C:\\\\WORK\\\\lower.txt\\|\n");
+    // A path: the first /D or /T decides for the paths before it too.
+    EXPECT_EXIT(RunStartUp({"c:\\os2\\*.exe", "/d"}), ::testing::ExitedWithCode(0),
+                "REFRESH=\\[C:\\\\OS2\\\\\\*.EXE /D \\] LINES=C:\\\\OS2\\\\CMD.EXE\\|\n");
+}
+
+TEST_F(StartUpDeathTest, NothingFoundEndsWithEscOrGoesOnEmpty) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MemPushKey(KEY_ESCAPE);
+            RunStartUp({"C:\\OS2\\*.XYZ"});
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            MemPushKey(KEY_ENTER);
+            RunStartUp({"C:\\OS2\\*.XYZ"});
+        },
+        ::testing::ExitedWithCode(0), "REFRESH=\\[C:\\\\OS2\\\\\\*.XYZ \\] LINES=\n");
+}
+
+TEST_F(StartUpDeathTest, ListThatCannotBeCreatedEndsWithMinusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The row texts are the only allocation before the list's.
+            allocationsBeforeFailure = 1;
+            RunStartUp({});
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
