@@ -13,6 +13,7 @@
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
 #include "qenta/core/program_exit.h"
+#include "qenta/listcmds/sort.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -90,8 +91,7 @@ int QentaMain(int argc, char** argv) {
     exitQuestionText[0] = 0;
     if (!CreateFileList()) ExitProgram(-1);
     int loaded = LoadSources();
-    // MAIN-LOOP WIRING: with result 2 the list is sorted by SortSpec here
-    // (ApplySortSpec), once the sort exists.
+    if (loaded == 2) ApplySortSpec();
     LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
     // MAIN-LOOP WIRING: the main loop runs here with the bar and `loaded`
     // (0: the list window is not drawn before the first key).

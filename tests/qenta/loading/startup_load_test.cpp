@@ -6,7 +6,10 @@
 
 namespace {
 
-// Written by the child at its exit: the refresh string and the sorted list.
+bool reportInLineOrder = false;
+
+// Written by the child at its exit: the refresh string and the list, sorted
+// here unless the line order itself is asked about.
 void ReportState() {
     std::string report = "REFRESH=[" + std::string(RefreshString) + "] LINES=";
     std::vector<std::string> lines;
@@ -15,7 +18,7 @@ void ReportState() {
         EntryFullName(full, fileList.order[line]);
         lines.push_back(full);
     }
-    std::sort(lines.begin(), lines.end());
+    if (!reportInLineOrder) std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines) report += line + "|";
     fprintf(stderr, "%s\n", report.c_str());
 }
@@ -47,6 +50,17 @@ TEST_F(StartUpDeathTest, LoadsTheSourcesOrTheCurrentDirectory) {
     // A path: the first /D or /T decides for the paths before it too.
     EXPECT_EXIT(RunStartUp({"c:\\os2\\*.exe", "/d"}), ::testing::ExitedWithCode(0),
                 "REFRESH=\\[C:\\\\OS2\\\\\\*.EXE /D \\] LINES=C:\\\\OS2\\\\CMD.EXE\\|\n");
+}
+
+TEST_F(StartUpDeathTest, LoadedListIsSortedBySortSpec) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reportInLineOrder = true;
+            RunStartUp({"/sfd", "/d", "c:\\os2"});
+        },
+        ::testing::ExitedWithCode(0),
+        "LINES=C:\\\\OS2\\\\HELP.COM\\|C:\\\\OS2\\\\CMDX.TXT\\|C:\\\\OS2\\\\CMD.EXE\\|\n");
 }
 
 TEST_F(StartUpDeathTest, NothingFoundEndsWithEscOrGoesOnEmpty) {
