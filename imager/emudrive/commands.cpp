@@ -78,7 +78,7 @@ struct CreateOptions {
     const char* formatName = nullptr;
     const char* imagePath = nullptr;
     const char* dataName = nullptr;
-    bool unformatted = false, boot = false, protect = false, out = false, force = false;
+    bool unformatted = false, boot = false, protect = false, out = false, force = false, fixed = false;
 };
 
 int ParseCreateOptions(int argc, char** argv, CreateOptions* o) {
@@ -94,6 +94,7 @@ int ParseCreateOptions(int argc, char** argv, CreateOptions* o) {
         else if (strcmp(a, "--protect") == 0) o->protect = true;
         else if (strcmp(a, "--out") == 0) o->out = true;
         else if (strcmp(a, "--force") == 0) o->force = true;
+        else if (strcmp(a, "--fixed") == 0) o->fixed = true;
         else return Fail("create: unknown option %s", a), EMUDRIVE_USAGE;
     }
     if (o->unformatted && (o->formatName || o->imagePath || o->boot))
@@ -173,6 +174,7 @@ int CreateDrive(const char* path, int argc, char** argv) {
     strcpy(d.dataName, dataName.c_str());
     d.writeProtected = o.protect;
     d.mediumIn = !o.out;
+    d.fixedDisk = o.fixed;
     char dataPath[EMU_PATH_MAX];
     EmuDataPath(&d, dataPath, sizeof dataPath);
     opened.dataFd = open(dataPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -211,6 +213,14 @@ int SetMedium(const char* path, int argc, char** argv) {
     if (argc != 1 || !ParseWord(argv[0], "in", "out", &in)) return Fail("medium takes in or out"), EMUDRIVE_USAGE;
     if (!OpenDrive(path)) return EMUDRIVE_FAILED;
     opened.drive.mediumIn = in;
+    return SaveAndClose();
+}
+
+int SetFixed(const char* path, int argc, char** argv) {
+    bool on = false;
+    if (argc != 1 || !ParseWord(argv[0], "on", "off", &on)) return Fail("fixed takes on or off"), EMUDRIVE_USAGE;
+    if (!OpenDrive(path)) return EMUDRIVE_FAILED;
+    opened.drive.fixedDisk = on;
     return SaveAndClose();
 }
 

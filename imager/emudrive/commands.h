@@ -9,6 +9,7 @@ int CreateDrive(const char* path, int argc, char** argv);
 int ShowDrive(const char* path, int argc, char** argv);
 int SetProtect(const char* path, int argc, char** argv);
 int SetMedium(const char* path, int argc, char** argv);
+int SetFixed(const char* path, int argc, char** argv);
 int SetFault(const char* path, int argc, char** argv);
 int ClearFaults(const char* path, int argc, char** argv);
 int ReformatTracks(const char* path, int argc, char** argv);

@@ -14,16 +14,19 @@ const char USAGE[] =
     "TELVARIS_DRIVES='A=/path/a.drive'.\n"
     "\n"
     "  create DRIVE [--type T] [--format F | --unformatted] [--boot]\n"
-    "               [--from IMAGE] [--protect] [--out] [--data NAME] [--force]\n"
+    "               [--from IMAGE] [--protect] [--out] [--fixed] [--data NAME]\n"
+    "               [--force]\n"
     "      make a drive. T: 360K, 1.2M, 720K, 1.44M or 2.88M (default: the type\n"
     "      that holds the format, else 1.44M). F: a format (160K 180K 320K 360K\n"
     "      720K 1.2M 1.44M 1.84M 2.88M; default: the image's by its size, else\n"
     "      the drive's own). --boot writes an empty FAT file system's boot\n"
     "      sector, FATs and root; --from loads an image's bytes; --protect and\n"
-    "      --out start write protected or with no diskette in the drive.\n"
+    "      --out start write protected or with no diskette in the drive; --fixed\n"
+    "      makes the drive call itself a fixed disk; --force replaces a drive.\n"
     "  show DRIVE                      print the drive's state\n"
     "  protect DRIVE on|off            set the write-protect tab\n"
     "  medium DRIVE in|out             insert or remove the diskette\n"
+    "  fixed DRIVE on|off              report a fixed disk instead of a diskette drive\n"
     "  fault DRIVE RANGE crc|missing   inject a fault on tracks\n"
     "  clear DRIVE [RANGE]             remove faults (all tracks by default)\n"
     "  format DRIVE F [RANGE]          low-level format tracks in F (a format\n"
@@ -43,7 +46,7 @@ struct Command {
 
 const Command commands[] = {
     {"create", CreateDrive},   {"show", ShowDrive},        {"protect", SetProtect},
-    {"medium", SetMedium},     {"fault", SetFault},        {"clear", ClearFaults},
+    {"medium", SetMedium},     {"fixed", SetFixed},     {"fault", SetFault},        {"clear", ClearFaults},
     {"format", ReformatTracks}, {"unformat", UnformatRange}, {"load", LoadData},
     {"save", SaveData},        {"reset", ResetParams},
 };

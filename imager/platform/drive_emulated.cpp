@@ -205,8 +205,8 @@ int EmuOpen(Drive* drive, const char* hostPath) {
 
 int EmuClose(Drive*) { return NO_ERROR; }
 
-int EmuRemovable(Drive*, uint8_t* fixed) {
-    *fixed = 0;
+int EmuRemovable(Drive* drive, uint8_t* fixed) {
+    *fixed = EmuOf(drive)->fixedDisk ? 1 : 0;
     return NO_ERROR;
 }
 

@@ -109,6 +109,8 @@ int ParseLine(char* text, EmuDrive* drive, int line) {
         return ParseOnOff(args, "in", "out", &drive->mediumIn) ? NO_ERROR : Malformed(line, "medium is in or out");
     if (strcmp(text, "protect") == 0)
         return ParseOnOff(args, "on", "off", &drive->writeProtected) ? NO_ERROR : Malformed(line, "protect is on or off");
+    if (strcmp(text, "fixed") == 0)
+        return ParseOnOff(args, "on", "off", &drive->fixedDisk) ? NO_ERROR : Malformed(line, "fixed is on or off");
     if (strcmp(text, "default") == 0 || strcmp(text, "forced") == 0) {
         bool forced = text[0] == 'f';
         DeviceParams* block = forced ? &drive->forcedParams : &drive->defaultParams;
@@ -182,6 +184,7 @@ size_t EmuFormatText(const EmuDrive* drive, char* text, size_t size) {
     size_t used = Append(text, size, 0, "%s\ntype %s\ndata %s\nmedium %s\nprotect %s\n", EMU_MAGIC,
                          drive->type->name, drive->dataName, drive->mediumIn ? "in" : "out",
                          drive->writeProtected ? "on" : "off");
+    if (drive->fixedDisk) used = Append(text, size, used, "fixed on\n");
     int count = EmuTrackCount(drive);
     for (int first = 0; first < count;) {
         int last = first;

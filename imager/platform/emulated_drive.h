@@ -9,6 +9,7 @@
 //   data a.dat                       data file, relative to this file's folder
 //   medium in                        in, or out (no diskette in the drive)
 //   protect off                      on: the diskette is write protected
+//   fixed off                        on: the drive says it is a fixed disk
 //   tracks 0/0-79/1 18 512           low-level format of a run of tracks
 //   fault 12/0 crc                   injected fault: crc or missing
 //   default 0002010100...            36-byte block set as the drive default
@@ -22,7 +23,9 @@
 // through), missing makes every access fail with 27 (sector not found).
 // Faults stay through formatting, as a damaged surface does. The "default"
 // and "forced" lines, written in hex, appear only while such a block is set.
-// Blank lines and lines starting with '#' are ignored.
+// The "fixed" line, written only when on, stands in for a hard disk named
+// as a drive, which the imager must refuse. Blank lines and lines starting
+// with '#' are ignored.
 //
 // The data file gives every track a slot of the drive type's track capacity
 // (18 x 512 bytes on a 1.44M drive), at track number x capacity, whatever
@@ -61,6 +64,7 @@ struct EmuDrive {
     const DriveType* type = nullptr;          // drive type
     bool mediumIn = true;                     // a diskette is in the drive
     bool writeProtected = false;              // the diskette's write-protect tab
+    bool fixedDisk = false;                   // DSK_BLOCKREMOVABLE reports a fixed disk
     EmuTrack tracks[EMU_MAX_TRACKS];          // by cylinder x 2 + head
     bool hasDefault = false;                  // DSK_SETDEVICEPARAMS 1 changed the default
     DeviceParams defaultParams = {};          // ... to this block

@@ -278,6 +278,16 @@ TEST_F(DriveEmulated, LockIsExclusiveAndRemovableIsReported) {
     EXPECT_EQ(DriveClose(first), NO_ERROR);
     EXPECT_EQ(DriveClose(first), ERROR_INVALID_HANDLE);
     EXPECT_EQ(DskLockDrive(first), ERROR_INVALID_HANDLE);
+
+    std::string disk = MakeDrive("c.drive", "--fixed");
+    int handle = OpenPath(disk);
+    EXPECT_EQ(DskBlockRemovable(handle, &fixed), NO_ERROR);
+    EXPECT_EQ(fixed, 1);
+    DriveClose(handle);
+    ASSERT_EQ(Emudrive("fixed " + disk + " off"), 0);
+    handle = OpenPath(disk);
+    EXPECT_EQ(DskBlockRemovable(handle, &fixed), NO_ERROR);
+    EXPECT_EQ(fixed, 0);
 }
 
 TEST_F(DriveEmulated, IOCtlDispatchesByFunction) {
