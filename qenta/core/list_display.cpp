@@ -202,8 +202,11 @@ void RedrawList(int delta, int full) {
     if (delta != 0)
         MoveCursor(delta);
     FillRowTexts(fileList.topLine, delta);
-    if (listDisplay.rowTexts == nullptr)
-        return;  // the cache could not be had; the shortage was reported
+    // A cache that could not grow to a taller window holds fewer slots than
+    // the rows to draw; the shortage was reported, and drawing from it would
+    // read past its end.
+    if (listDisplay.slotCount <= fileList.windowSpan)
+        return;
     if (delta == 1 || delta == -1) {
         StepRedraw(delta);
         return;

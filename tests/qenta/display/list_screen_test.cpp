@@ -385,4 +385,29 @@ TEST_F(ListScreen, ATallerScreenAfterStartUpGrowsTheRowCache) {
     EXPECT_EQ("Line= 1 ", MemRowText(47, 0, 8));
 }
 
+TEST_F(ListScreen, ACacheThatCannotGrowDrawsNothingFromIt) {
+    AddNumbered(60);
+    free(listDisplay.rowTexts);
+    listDisplay.rowTexts = nullptr;
+    listDisplay.slotCount = 0;
+    ASSERT_TRUE(AllocRowTexts(25));
+    RedrawList(0, 1);
+    Install(50);
+    fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+    fileList.bottomLine = fileList.topLine + fileList.windowSpan;
+    FillCells('x', 80 * 50, 0x11, Pos(0, 0));
+    allocationsBeforeFailure = 0;
+    MemPushKey(0x1C0D);  // the key the shortage message waits for
+    RedrawList(0, 1);
+    allocationsBeforeFailure = -1;
+    EXPECT_NE(std::string::npos, MemRowText(1, 0, 80).find("Request canceled"));
+    // The 25 slots of the old cache hold no text for rows 25 to 41.
+    for (int row = LIST_FIRST_ROW; row < 50; row++)
+        EXPECT_EQ(std::string(80, 'x'), MemRowText(row, 0, 80)) << "row " << row;
+    EXPECT_EQ(25, listDisplay.slotCount);
+
+    RedrawList(0, 1);  // memory again: the cache grows and the window is drawn
+    EXPECT_EQ("       41", MemRowText(46, 49, 9));
+}
+
 }  // namespace
