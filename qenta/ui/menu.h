@@ -43,7 +43,7 @@ extern const MenuDef renameMenu;     // Normal Filename Extension Quit
 extern const MenuDef subcopyMenu;    // Normal Date Backup Restore Change Update Quit
 extern const MenuDef quitMenu;       // Continue Quit
 
-// The other menus, each shown by the Part that owns the command.
+// The other menus, each shown by the command or operation that owns it.
 extern const int32_t sortFieldMenu[];       // row 5, column 30
 extern const int32_t sortDirectionMenu[];   // row 7 + chosen field, column 32
 extern const int32_t markMenu[];            // row 5, column 30
