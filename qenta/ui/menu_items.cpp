@@ -121,6 +121,7 @@ MenuBarButton menuBarButtons[MENU_BAR_BUTTON_COUNT] = {
     {"Rename", 0, "Rename marked files.", 0, 0, 1, nullptr, 0},
     {"Subcopy", 0, "Copy marked files, preserving their path (Subdirectories).", 0, 0, 1,
      nullptr, 0},
-    {"Quit", 0, "Exit Varodel Version 0.06  A text-mode file manager for OS/2.", 0, 0, 0,
-     nullptr, 0},
+    // The exit line carries the same notice as the banner and the usage text.
+    {"Quit", 0, "Exit Varodel Version 0.06  Varodel file manager, free to use and to pass on",
+     0, 0, 0, nullptr, 0},
 };

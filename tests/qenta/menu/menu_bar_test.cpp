@@ -44,8 +44,8 @@ TEST(MenuBarLayout, DefaultButtonsGetTheirColumnsLengthsAndHotKeys) {
         EXPECT_EQ(buttons[b].descriptionLength, strlen(buttons[b].description));
     }
     EXPECT_EQ(buttons[QUIT_BUTTON].active, 0);
-    EXPECT_EQ(std::string(buttons[QUIT_BUTTON].description).rfind("Exit Varodel Version 0.06", 0),
-              0u);
+    EXPECT_STREQ(buttons[QUIT_BUTTON].description,
+                 "Exit Varodel Version 0.06  Varodel file manager, free to use and to pass on");
 }
 
 TEST(MenuBarLayout, GapIsTheIntegerShareOfTheFreeColumns) {
