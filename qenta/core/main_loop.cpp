@@ -1,0 +1,291 @@
+// The main loop: key reading with the shift-state redraws, the dispatch of
+// a key to the list keys, the exit keys, the menu bar and the function-key
+// and Alt commands, the walk along the bar with the menus open, and the
+// selection step that runs before an operation of the bar.
+#include "qenta/core/main_loop.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/command_interpreter.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/startup.h"
+#include "qenta/ui/message.h"
+
+MainLoopState mainLoop = {menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false, 0, 0};
+
+namespace {
+
+constexpr KeyCode ESC_KEY = 0x011B;
+constexpr KeyCode F3_KEY = 0x3D00;
+constexpr KeyCode LEFT_KEY = 0x4B00, GREY_LEFT_KEY = 0x4BE0, MARK_LEFT_KEY = 0x4B34;
+constexpr KeyCode RIGHT_KEY = 0x4D00, GREY_RIGHT_KEY = 0x4DE0, MARK_RIGHT_KEY = 0x4D36;
+constexpr uint16_t MODE_SHIFT_BITS = 0x43;   // what the marking indicator follows
+constexpr uint16_t LABEL_SHIFT_BITS = 0x4F;  // what the label lines follow
+
+const char selectLine1[] =
+    "Use \x18 and \x19 to traverse the file list. Spacebar marks and unmarks files.";
+const char selectLine2[] =
+    "Shift \x18 and Shift \x19 rapidly mark and unmark files.   (enter finishes)";
+static_assert(sizeof selectLine2 - 1 == 69);
+
+bool IsLeft(int key) { return key == LEFT_KEY || key == GREY_LEFT_KEY; }
+bool IsRight(int key) { return key == RIGHT_KEY || key == GREY_RIGHT_KEY; }
+char KeyCharacter(KeyCode key) { return static_cast<char>(key & 0xFF); }
+
+void DrawBar() {
+    DrawMenuBar(mainLoop.buttons, mainLoop.buttonCount);
+    SelectButton(mainLoop.buttons, mainLoop.currentButton, mainLoop.currentButton);
+}
+
+// After a command or a button: the whole screen as the list now is.
+void RedrawAfterCommand() {
+    DrawBar();
+    RedrawList(0, 1);
+    ShiftCheck();
+    ShowMode();
+    FlushKbd();
+}
+
+KeyCode NextKey() {
+    if (mainLoop.pendingKey != 0) {
+        KeyCode key = mainLoop.pendingKey;
+        mainLoop.pendingKey = 0;
+        // An Esc that closed an operation's window is not meant for the loop.
+        return key == ESC_KEY ? 0 : key;
+    }
+    if (mainLoop.flushPending) {
+        FlushKbd();
+        mainLoop.flushPending = false;
+    }
+    return TranslateKey(WaitKey());
+}
+
+// True when the user leaves.
+bool EscapeKey() {
+    if (options.ESCTOQUIT == 'Y') return true;
+    if (options.ESCTOQUIT != 'P') return false;
+    Prompt(exitQuestionText, "Exit Varodel Y/N?", 1, 1);
+    if (exitQuestionText[0] == 'Y') return true;
+    DrawBar();
+    return false;
+}
+
+// The operation of button b with the chosen variant, after the selection.
+void RunButtonOperation(int b, int variant) {
+    if (SelectFiles() != 0) return;
+    ButtonHandler handler = mainLoop.buttons[b].handler;
+    if (handler == nullptr) handler = OperationPlaceholder;
+    char none[1] = "";
+    handler(variant, none);
+    fileList.sortKey = -1;
+}
+
+// Opens the menus from button b on, walking with Left and Right; true when
+// the Quit menu's Quit was taken.
+bool OpenButtonMenus(int b) {
+    for (;;) {
+        const MenuBarButton& button = mainLoop.buttons[b];
+        const int32_t* menu = menuBarMenus[b];
+        int choice = PullDownMenu(MenuBarMenuPosition(button.column), menu, 1);
+        if (IsLeft(choice) || IsRight(choice)) {
+            DrawMenuBar(mainLoop.buttons, mainLoop.buttonCount);
+            RedrawList(0, 1);
+            NavigateButtons(static_cast<KeyCode>(choice));
+            b = mainLoop.currentButton;
+            continue;
+        }
+        if (choice < 0 || choice >= menu[0]) return false;
+        int item = menu[choice + 1];
+        if (item == ITEM_QUIT_PROGRAM) return true;
+        if (item == ITEM_QUIT_MENU || item == ITEM_QUIT_OPERATION || !button.active) return false;
+        RunButtonOperation(b, choice);
+        return false;
+    }
+}
+
+// True when the user leaves.
+bool ChooseButton(int b) {
+    if (b == QUIT_BUTTON) return true;
+    if (OpenButtonMenus(b)) return true;
+    RedrawAfterCommand();
+    return false;
+}
+
+int HotButton(char character) {
+    int letter = toupper(static_cast<unsigned char>(character));
+    if (letter == 0) return -1;
+    for (int b = 0; b < mainLoop.buttonCount; b++) {
+        if (mainLoop.buttons[b].active && mainLoop.buttons[b].hotKey == letter) return b;
+    }
+    return -1;
+}
+
+// Function keys, Alt commands and the bar; true when the user leaves.
+bool CommandKey(KeyCode key) {
+    int function = RunFunctionKey(key);
+    if (function < 0) return true;
+    if (function > 0 || AltCommand(key) != 0) {
+        RedrawAfterCommand();
+        return false;
+    }
+    if (KeyCharacter(key) == '\r') return ChooseButton(mainLoop.currentButton);
+    int b = HotButton(KeyCharacter(key));
+    if (b < 0) {
+        ErrorBeep();
+        return false;
+    }
+    SelectButton(mainLoop.buttons, mainLoop.currentButton, b);
+    mainLoop.currentButton = b;
+    return ChooseButton(b);
+}
+
+bool OtherKey(KeyCode key) {
+    if (key == ESC_KEY) return EscapeKey();
+    if (key == 0x1051 || key == 0x1071) return true;  // Q and q
+    if (IsLeft(key) || IsRight(key)) {
+        NavigateButtons(key);
+        return false;
+    }
+    if (key == MARK_LEFT_KEY) {
+        PrevMode();
+        return false;
+    }
+    if (key == MARK_RIGHT_KEY) {
+        NextMode();
+        return false;
+    }
+    return CommandKey(key);
+}
+
+void DrawSelectionBox() {
+    uint8_t attribute = Attr(INPUT);
+    FillCells(' ', 78, attribute, Pos(1, 1));
+    FillCells(' ', 78, attribute, Pos(2, 1));
+    DrawBox(0, 0, 3, 79, attribute);
+    int length = static_cast<int>(sizeof selectLine1 - 1);
+    WriteText(selectLine1, length, attribute, Pos(1, (80 - length) / 2));
+    WriteText(selectLine2, static_cast<int>(sizeof selectLine2 - 1), attribute, Pos(2, 2));
+}
+
+enum SelectionResult { SELECTION_GOES_ON, SELECTION_FINISHED, SELECTION_ABANDONED };
+
+SelectionResult SelectionStep() {
+    KeyCode key = TranslateKey(WaitKey());
+    if (HandleListKey(key)) return SELECTION_GOES_ON;
+    char character = KeyCharacter(key);
+    char letter = static_cast<char>(toupper(static_cast<unsigned char>(character)));
+    if (IsLeft(key) || key == MARK_LEFT_KEY) {
+        PrevMode();
+    } else if (IsRight(key) || key == MARK_RIGHT_KEY) {
+        NextMode();
+    } else if (key == ESC_KEY || key == F3_KEY || letter == 'Q') {
+        return SELECTION_ABANDONED;
+    } else if (FunctionKeySlot(key) >= 0) {
+        // A QUIT in the slot does not end the program from here.
+        RunFunctionKey(key);
+        DrawSelectionBox();
+        RedrawList(0, 1);
+    } else if (character == '\r') {
+        return SELECTION_FINISHED;
+    } else {
+        if (letter == 'T') markMode = MARK_TOGGLE;
+        if (letter == 'M') markMode = MARK_MARK;
+        if (letter == 'U') markMode = MARK_UNMARK;
+        ShowMode();
+    }
+    return SELECTION_GOES_ON;
+}
+
+}  // namespace
+
+void OperationPlaceholder(int, char*) {}
+
+KeyCode TranslateKey(KeyCode key) {
+    bool marking = ShiftMarkActive();
+    switch (key >> 8) {
+        case 0x48: return marking ? 0x4838 : 0x4800;
+        case 0x4B: return marking ? 0x4B34 : 0x4B00;
+        case 0x4D: return marking ? 0x4D36 : 0x4D00;
+        case 0x50: return marking ? 0x5032 : 0x5000;
+        case 0x47: return 0x4700;
+        case 0x49: return 0x4900;
+        case 0x4F: return 0x4F00;
+        case 0x51: return 0x5100;
+        default: return key;
+    }
+}
+
+KeyCode WaitKey() {
+    KeyCode key = 0;
+    while (waitingForKey) {
+        Shifted(&key);
+        uint16_t state = screenState.lastShiftState;
+        uint16_t shown = mainLoop.shownShiftState;
+        mainLoop.shownShiftState = state;
+        if ((state & MODE_SHIFT_BITS) != (shown & MODE_SHIFT_BITS)) ShowMode();
+        if ((state & LABEL_SHIFT_BITS) != (shown & LABEL_SHIFT_BITS)) ShowLabels(shiftMode);
+    }
+    waitingForKey = true;
+    return key;
+}
+
+void NavigateButtons(KeyCode key) {
+    int previous = mainLoop.currentButton;
+    int count = mainLoop.buttonCount;
+    int step = IsLeft(key) ? count - 1 : 1;
+    mainLoop.currentButton = (previous + step) % count;
+    SelectButton(mainLoop.buttons, previous, mainLoop.currentButton);
+}
+
+void NextMode() {
+    markMode = (markMode + 1) % 3;
+    ShowMode();
+}
+
+void PrevMode() {
+    markMode = (markMode + 2) % 3;
+    ShowMode();
+}
+
+int SelectFiles() {
+    if (fileList.lineCount == 0) return 1;
+    if (options.MARKBEFORE == 'Y' && fileList.markedCount > 0) {
+        RedrawList(0, 1);
+        return 0;
+    }
+    markMode = MARK_TOGGLE;
+    DrawSelectionBox();
+    RedrawList(0, 1);
+    for (;;) {
+        SelectionResult result = SelectionStep();
+        if (result == SELECTION_ABANDONED) return 1;
+        if (result == SELECTION_FINISHED) return fileList.markedCount > 0 ? 0 : 1;
+    }
+}
+
+void SelectCommand(char*) { SelectFiles(); }
+
+bool DispatchKey(KeyCode key) {
+    bool leave = false;
+    if (key != 0 && !HandleListKey(key)) leave = OtherKey(key);
+    if (!leave && mainLoop.redrawBarPending) {
+        DrawBar();
+        mainLoop.redrawBarPending = false;
+    }
+    return leave;
+}
+
+void MainLoop(MenuBarButton* buttons, int count, int drawList) {
+    mainLoop.buttons = buttons;
+    mainLoop.buttonCount = count;
+    mainLoop.currentButton = 0;
+    ClearScreen();
+    DrawMenuBar(buttons, count);
+    if (drawList) RedrawList(0, 1);
+    SelectButton(buttons, 0, 0);
+    while (!DispatchKey(NextKey())) {
+    }
+}

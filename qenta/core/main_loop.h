@@ -1,0 +1,58 @@
+// The main loop of the file manager: reading keys on the main screen and
+// turning them into cursor moves, marks, pages, the buttons of the menu bar
+// with their pull-down menus, the commands of the function-key slots and the
+// way out; the selection step that every operation started from the bar
+// runs first; and the view movements of the TOP, BOTTOM, PAGEUP and PAGEDOWN
+// commands. The operations themselves belong to their own files.
+#pragma once
+
+#include "qenta/ui/menu.h"
+#include "qenta/ui/screen.h"
+
+struct MainLoopState {
+    MenuBarButton* buttons;   // the bar MainLoop runs with
+    int buttonCount;          // its number of buttons
+    int currentButton;        // the highlighted button; kept between operations
+    bool flushPending;        // Up or Down ran: flush typed-ahead keys before the next read
+    bool redrawBarPending;    // Ctrl+R ran: redraw the bar once the key is done
+    KeyCode pendingKey;       // a key an operation already read (its last window); 0 for none
+    uint16_t shownShiftState; // the shift state the indicator and labels were last drawn for
+};
+
+extern MainLoopState mainLoop;
+
+// Runs until the user leaves; drawList 0 leaves the list undrawn until the
+// first key.
+void MainLoop(MenuBarButton* buttons, int count, int drawList);
+// One key of the loop, after it was read: true when the user leaves.
+bool DispatchKey(KeyCode key);
+// Carries out a list key, redraw included; false when key is none.
+bool HandleListKey(KeyCode key);
+// The arrow and paging keys in the form the loop tests: shift-marking
+// variants of the arrows while shift marking is on, plain codes otherwise.
+KeyCode TranslateKey(KeyCode key);
+// Reads the next key, redrawing the mode indicator and the label lines
+// whenever the shift keys change while the user has not typed yet.
+KeyCode WaitKey();
+// Lets the user mark the files for an operation: 0 when it may run on the
+// marked files, 1 when it must not.
+int SelectFiles();
+
+// Window movements (list_keys.cpp). PageMove takes the number of lines,
+// -W, +W or W / 2 with W = the screen rows - 9.
+void PageMove(int n);
+void ShowFromLine(int line);
+void NavigateButtons(KeyCode key);
+void NextMode();
+void PrevMode();
+
+// The handlers of the view commands and of SELECT; the argument is ignored.
+void TopCommand(char* argument);
+void BottomCommand(char* argument);
+void PageUpCommand(char* argument);
+void PageDownCommand(char* argument);
+void SelectCommand(char* argument);
+
+// The operation of a button whose worker is built elsewhere later; it runs
+// after the selection step and does nothing.
+void OperationPlaceholder(int variant, char* argument);

@@ -1,0 +1,20 @@
+// Blank and word stepping over NUL-terminated command texts.
+#include "qenta/core/text_scan.h"
+
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ') p++;
+    return p;
+}
+
+const char* SkipWord(const char* p) {
+    while (*p != 0 && *p != ' ') p++;
+    return p;
+}
+
+const char* SkipToken(const char* p) { return SkipBlanks(SkipWord(p)); }
+
+// The writable forms step over the same characters; the handlers that get
+// the positions may change the text in place.
+char* SkipBlanks(char* p) { return const_cast<char*>(SkipBlanks(static_cast<const char*>(p))); }
+char* SkipWord(char* p) { return const_cast<char*>(SkipWord(static_cast<const char*>(p))); }
+char* SkipToken(char* p) { return const_cast<char*>(SkipToken(static_cast<const char*>(p))); }
