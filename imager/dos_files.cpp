@@ -1,0 +1,120 @@
+// File services of the imager's thin layer on Linux: DosOpen and friends
+// over POSIX descriptors, with errno turned into OS/2 return codes, and the
+// free space of the file system that holds a file.
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "imager/dos_services.h"
+#include "imager/platform/disk_io.h"
+
+namespace {
+
+int OsCode(int hostErrno) {
+    switch (hostErrno) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case EACCES: case EPERM: case EISDIR: return ERROR_ACCESS_DENIED;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EIO: return ERROR_READ_FAULT;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+int AccessFlags(uint16_t openMode) {
+    switch (openMode & OPEN_ACCESS_MASK) {
+    case OPEN_ACCESS_READONLY: return O_RDONLY;
+    case OPEN_ACCESS_WRITEONLY: return O_WRONLY;
+    default: return O_RDWR;
+    }
+}
+
+}  // namespace
+
+int DosOpen(const char* name, int* handle, uint16_t* action, uint32_t size, uint16_t attribute,
+            uint16_t openFlag, uint16_t openMode) {
+    struct stat info;
+    bool exists = stat(name, &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    if (!exists && !(openFlag & CREATE_IF_MISSING)) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : OsCode(errno);
+    if (exists && !(openFlag & OPEN_IF_EXISTS)) return 80;  // the file exists
+    int flags = AccessFlags(openMode) | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
+    int fd = open(name, flags, 0666);
+    if (fd < 0) return OsCode(errno);
+    if (!exists && size > 0 && ftruncate(fd, off_t(size)) != 0) {
+        int rc = OsCode(errno);
+        close(fd);
+        return rc;
+    }
+    *handle = fd;
+    if (action) *action = exists ? ACTION_EXISTED : ACTION_CREATED;
+    return NO_ERROR;
+}
+
+int DosRead(int handle, void* buffer, uint32_t length, uint32_t* actual) {
+    *actual = 0;
+    while (*actual < length) {
+        ssize_t n = read(handle, static_cast<char*>(buffer) + *actual, length - *actual);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return OsCode(errno);
+        if (n == 0) break;
+        *actual += uint32_t(n);
+    }
+    return NO_ERROR;
+}
+
+int DosWrite(int handle, const void* buffer, uint32_t length, uint32_t* actual) {
+    *actual = 0;
+    while (*actual < length) {
+        ssize_t n = write(handle, static_cast<const char*>(buffer) + *actual, length - *actual);
+        if (n < 0 && errno == EINTR) continue;
+        // A full disk shows as a short count, as OS/2 reports it; the caller
+        // tells the user.
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
+        if (n < 0) return OsCode(errno);
+        *actual += uint32_t(n);
+    }
+    return NO_ERROR;
+}
+
+int DosChgFilePtr(int handle, int32_t offset, int origin, uint32_t* newPosition) {
+    int whence = origin == FILE_BEGIN ? SEEK_SET : origin == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    off_t at = lseek(handle, off_t(offset), whence);
+    if (at < 0) return OsCode(errno);
+    if (newPosition) *newPosition = uint32_t(at);
+    return NO_ERROR;
+}
+
+int DosClose(int handle) { return close(handle) == 0 ? NO_ERROR : OsCode(errno); }
+
+int DosDelete(const char* name) { return unlink(name) == 0 ? NO_ERROR : OsCode(errno); }
+
+int DosQFSInfo(uint16_t, const char* name, FsAllocation* allocation) {
+    *allocation = FsAllocation{};
+    if (const char* fake = getenv("IMAGER_FREE_BYTES")) {
+        allocation->sectorsPerUnit = 1;
+        allocation->bytesPerSector = 1;
+        allocation->availableUnits = uint32_t(strtoul(fake, nullptr, 10));
+        allocation->units = allocation->availableUnits;
+        return NO_ERROR;
+    }
+    struct statvfs info;
+    if (statvfs(name, &info) != 0) return OsCode(errno);
+    // The host's blocks as allocation units of 512-byte sectors.
+    uint64_t unitBytes = info.f_frsize ? info.f_frsize : info.f_bsize;
+    allocation->bytesPerSector = 512;
+    allocation->sectorsPerUnit = uint32_t(unitBytes >= 512 ? unitBytes / 512 : 1);
+    uint64_t freeUnits = info.f_bavail, allUnits = info.f_blocks;
+    allocation->availableUnits = uint32_t(freeUnits > 0xFFFFFFFFu ? 0xFFFFFFFFu : freeUnits);
+    allocation->units = uint32_t(allUnits > 0xFFFFFFFFu ? 0xFFFFFFFFu : allUnits);
+    return NO_ERROR;
+}

@@ -1,0 +1,103 @@
+// The driver: start-up, the argument forms, diskette and file analyse, and
+// the hand-over to packing and building; every path that sets the final
+// error ends through EndRun, which restores the drive first.
+#include "imager/driver.h"
+
+#include "imager/diskette_build.h"
+#include "imager/dos_services.h"
+#include "imager/drive_access.h"
+#include "imager/help_text.h"
+#include "imager/image_file.h"
+#include "imager/imager_build.h"
+#include "imager/pack.h"
+#include "imager/platform/disk_io.h"
+#include "imager/run_state.h"
+
+namespace {
+
+// The help pages asked for, or shown after a wrong command line.
+[[noreturn]] void HelpAndExit(int code) {
+    ShowHelpPages();
+    DosExit(code);
+}
+
+void AnalyseFile(const char* name) {
+    int rc = OpenImage(name);
+    if (rc) {
+        ReportError(rc, 10);
+        return;
+    }
+    Say("\n%s Input file size = %lu", PREFIX, static_cast<unsigned long>(ReadImageHeader()));
+    IdentifyImage();
+    rc = DosClose(imageFile.handle);
+    if (rc) ReportError(rc, 20);
+}
+
+void OneArgument(const char* argument) {
+    ShowBanner();
+    ShowUsage();
+    if (IsHelpArgument(argument)) HelpAndExit(0);
+    if (IsDriveArgument(argument)) {
+        Say("\n%s Diskette analyze.\n", PREFIX);
+        run.finalError = uint16_t(ReadDiskGeometry(argument));
+        return;
+    }
+    Say("\n%s File Analyze.\n", PREFIX);
+    AnalyseFile(argument);
+}
+
+void CopyArguments(const char* first, const char* second) {
+    ShowBanner();
+    bool firstDrive = IsDriveArgument(first), secondDrive = IsDriveArgument(second);
+    int rc = NO_ERROR;
+    if (firstDrive && secondDrive) {
+        Say("\n%s Invalid arguments, one must be a filename", PREFIX);
+    } else if (firstDrive) {
+        Say("\n%s Diskette to file operation.\n", PREFIX);
+        rc = PackDiskette(first, second);
+    } else if (secondDrive) {
+        Say("\n%s File to Diskette operation.\n", PREFIX);
+        rc = BuildDiskette(first, second);
+    } else {
+        Say("\n%s \aInvalid parameters \n Source OR Destination", PREFIX);
+        Say(" must be a Diskette drive \n (A:  for example)\n");
+    }
+    if (rc) run.finalError = uint16_t(rc);
+}
+
+}  // namespace
+
+bool IsDriveArgument(const char* argument) {
+    return argument[0] != '\0' && argument[1] == ':' && argument[2] == '\0';
+}
+
+bool IsHelpArgument(const char* argument) {
+    if (argument[0] == '?' || argument[0] == '/') return true;
+    return argument[0] != '\0' && (argument[1] == 'h' || argument[1] == 'H');
+}
+
+bool IsFormatSwitch(const char* argument) {
+    return argument[0] != '\0' && (argument[1] == 'f' || argument[1] == 'F');
+}
+
+void ImagerMain(int argumentCount, char** arguments) {
+    DosError(2);
+    ConsoleStart();
+    DriveMapUse(DRIVES_VARIABLE);
+    PrepareBanner();
+    switch (argumentCount) {
+    case 1:
+        OneArgument(arguments[0]);
+        break;
+    case 2:
+    case 3:
+        if (argumentCount == 3 && IsFormatSwitch(arguments[2])) run.formatSwitch = run.formatFlag = true;
+        CopyArguments(arguments[0], arguments[1]);
+        break;
+    default:
+        ShowBanner();
+        ShowUsage();
+        HelpAndExit(0xFFFF);
+    }
+    EndRun();
+}

@@ -1,0 +1,14 @@
+// The texts the driver prints besides the copy messages: the banner box,
+// the usage text, and the help pages with their key waits.
+#pragma once
+
+// Turns the banner's stored lines into text; once at start-up.
+void PrepareBanner();
+// The banner as prepared, code-page 437 bytes.
+const char* BannerText();
+void ShowBanner();
+void ShowUsage();
+// "Press a key to continue", a key, and the prompt line wiped.
+void KeyWait();
+// One key wait (pending keys dropped first), then the seven pages.
+void ShowHelpPages();
