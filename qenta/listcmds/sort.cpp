@@ -284,6 +284,24 @@ void ApplySortSpec() {
     }
 }
 
+namespace {
+
+// Orders the lines by the path string itself, so that all entries of one
+// directory search are adjacent. Sorted by path text instead, entries of two
+// searches of one directory would interleave after a sort by another key,
+// and each change between the two strings would count once more.
+int ComparePathString(const void* first, const void* second) {
+    int32_t a = *static_cast<const int32_t*>(first);
+    int32_t b = *static_cast<const int32_t*>(second);
+    uintptr_t pathA = reinterpret_cast<uintptr_t>(fileList.paths[a]);
+    uintptr_t pathB = reinterpret_cast<uintptr_t>(fileList.paths[b]);
+    if (pathA != pathB) return pathA > pathB ? 1 : -1;
+    int32_t lineA = fileList.sortScratch[a], lineB = fileList.sortScratch[b];
+    return lineA > lineB ? 1 : (lineA < lineB ? -1 : 0);
+}
+
+}  // namespace
+
 int CountMarkedDirectories() {
     size_t bytes = static_cast<size_t>(fileList.capacity) * sizeof(int32_t);
     int32_t* saved = static_cast<int32_t*>(AllocOrReport(bytes));
@@ -294,9 +312,8 @@ int CountMarkedDirectories() {
     memcpy(saved, fileList.order, bytes);
     SortDirection = 1;
     int count = 0;
-    if (SortLines(fileList.order, fileList.lineCount, 4, ComparePath, "working", 0)) {
-        // Paths are told apart by their shared strings: two searches of one
-        // directory give two strings and count twice.
+    if (SortLines(fileList.order, fileList.lineCount, 4, ComparePathString, "working", 0)) {
+        // Two searches of one directory give two strings and count twice.
         const char* previous = nullptr;
         for (int line = 0; line < fileList.lineCount; line++) {
             int entry = fileList.order[line];
