@@ -109,6 +109,19 @@ void ShiftSlots(int top, int delta) {
     }
 }
 
+// After the screen grew, the view keeps its topLine and only its bottom is
+// fitted to the list, so near the end of the list the window would reach
+// past the last line and draw entries that do not exist. Pull it up instead:
+// every window row then shows a line, and the cursor keeps its line.
+void FitWindowToList() {
+    int lastLine = fileList.lineCount - 1;
+    if (fileList.topLine + fileList.windowSpan <= lastLine)
+        return;
+    int top = lastLine - fileList.windowSpan;
+    fileList.topLine = top > 0 ? top : 0;
+    fileList.bottomLine = fileList.topLine + fileList.windowSpan;
+}
+
 }  // namespace
 
 int FooterRow() { return video.listSpan + 6; }
@@ -199,6 +212,7 @@ void StepRedraw(int delta) {
 void RedrawList(int delta, int full) {
     if (fileList.windowSpan == -1)
         return;
+    FitWindowToList();
     if (delta != 0)
         MoveCursor(delta);
     FillRowTexts(fileList.topLine, delta);

@@ -385,6 +385,31 @@ TEST_F(ListScreen, ATallerScreenAfterStartUpGrowsTheRowCache) {
     EXPECT_EQ("Line= 1 ", MemRowText(47, 0, 8));
 }
 
+// At the end of a long list a taller screen must show more lines above, not
+// rows past the last line (whose order slots hold no entry).
+TEST_F(ListScreen, ATallerScreenAtTheEndOfTheListShowsOnlyLinesThatExist) {
+    AddNumbered(60);
+    fileList.topLine = 43;
+    fileList.bottomLine = 59;
+    fileList.cursorLine = 50;
+    for (int slot = 60; slot < fileList.capacity; slot++)
+        fileList.order[slot] = 0x7FFFFFF;  // what an unused slot may hold
+    RedrawList(0, 1);
+    MemConsoleResize(80, 50);
+    RedrawScreen();
+    ASSERT_EQ(41, fileList.windowSpan);
+    EXPECT_EQ(18, fileList.topLine);
+    EXPECT_EQ(59, fileList.bottomLine);
+    EXPECT_EQ(50, fileList.cursorLine);
+    for (int row = 0; row <= 41; row++) {
+        char name[16];
+        snprintf(name, sizeof name, "FILE%04d", 18 + row);
+        EXPECT_EQ(name, MemRowText(LIST_FIRST_ROW + row, 1, 8)) << "row " << row;
+    }
+    EXPECT_EQ(32, BannerRow());
+    EXPECT_EQ("Line= 51  ", MemRowText(47, 0, 10));
+}
+
 TEST_F(ListScreen, ACacheThatCannotGrowDrawsNothingFromIt) {
     AddNumbered(60);
     free(listDisplay.rowTexts);
