@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "qenta/core/list_display.h"
 
 namespace {
 
@@ -162,10 +163,15 @@ TEST_F(MenuBarDrawing, DrawsTheFunctionKeyLabelLines) {
     EXPECT_EQ(MemRowText(23), std::string(options.pfLabels[0], 80));
     EXPECT_EQ(MemRowText(24), std::string(options.pfLabels[1], 80));
     EXPECT_EQ(RowRoles(23), std::string(80, 'p'));
-    // With a Shift key held the bar brings up the Shift pair.
+    // With a Shift key held the bar brings up the Shift pair and the
+    // shift-marking word of the footer in POWER.
     shiftMode = 3;
+    markMode = MARK_MARK;
     DrawMenuBar(buttons.data(), MENU_BAR_BUTTON_COUNT);
     EXPECT_EQ(MemRowText(23), std::string(options.pfLabels[2], 80));
+    EXPECT_EQ(MemRowText(22, 38, 7), "*Mark  ");
+    EXPECT_EQ(RowRoles(22, 38, 7), std::string(7, 'P'));
+    markMode = MARK_TOGGLE;
 }
 
 TEST_F(MenuBarDrawing, DrawCurrentMenuBarRepeatsTheLastBar) {
