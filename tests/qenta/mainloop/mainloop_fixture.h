@@ -1,0 +1,154 @@
+// Shared set-up of the main-loop tests: the in-memory console at 80 x 25, a
+// list of numbered files (the size of each is its line number), the menu bar
+// laid out, and the main loop's state as at start-up. Esc from an empty key
+// queue ends the loop (ESCTOQUIT 'Y'), so a test that scripts too few keys
+// fails instead of hanging.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/command_interpreter.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/main_loop.h"
+#include "qenta/listcmds/mark.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/screen.h"
+
+constexpr KeyCode KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_UP = 0x4800, KEY_DOWN = 0x5000,
+                  KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00, KEY_HOME = 0x4700, KEY_END = 0x4F00,
+                  KEY_PGUP = 0x4900, KEY_PGDN = 0x5100, KEY_SPACE = 0x3920, KEY_F2 = 0x3C00,
+                  KEY_F3 = 0x3D00, KEY_CTRL_R = 0x1312, KEY_CTRL_M = 0x320D;
+constexpr uint16_t SHIFT_LEFT = 0x02, CAPS_LOCK = 0x40;
+
+// The KeyCode of a typed letter (scan code of the US layout).
+inline KeyCode Letter(char c) {
+    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";
+    char lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    for (int i = 0; i < int(sizeof rows); i++) {
+        if (rows[i] == lower) return (0x10 + i) << 8 | uint8_t(c);
+    }
+    return uint8_t(c);
+}
+
+inline void Keys(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) MemPushKey(k);
+}
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = options;
+        options.CENTERSCROLL = 'N';
+        options.SCROLLBEEP = 'Y';
+        options.ESCTOQUIT = 'Y';
+        options.MARKBEFORE = 'N';
+        options.LISTCHECK = 'N';
+        options.WINDOW = 'A';
+        MemConsoleInstall(80, 25, true);
+        VideoInit();
+        ASSERT_TRUE(AllocRowTexts(video.rows));
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+        mainLoop = MainLoopState{menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false, 0, 0};
+        waitingForKey = true;
+        markMode = MARK_TOGGLE;
+        shiftMode = 0;
+    }
+    void TearDown() override {
+        ClearFileList();
+        options = savedOptions;
+        markMode = MARK_TOGGLE;
+        shiftMode = 0;
+        for (MenuBarButton& button : menuBarButtons) button.handler = nullptr;
+    }
+
+    // n files FILE0000.DAT ..., the window at the top, the screen drawn.
+    void AddFiles(int n) {
+        for (int i = 0; i < n; i++) {
+            FindRecord record{};
+            record.size = static_cast<uint64_t>(i);
+            record.attributes = FILE_ARCHIVED;
+            record.nameLength = static_cast<uint8_t>(
+                snprintf(record.name, sizeof record.name, "FILE%04d.DAT", i));
+            char* pathSlot = nullptr;
+            ASSERT_TRUE(AddEntry("C:\\NUM", &record, &pathSlot));
+        }
+        fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+        ResetView();
+        DrawMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+        SelectButton(menuBarButtons, 0, 0);
+        RedrawList(0, 1);
+        MemClearRecords();
+    }
+
+    // A fresh list of n files in place of the one there is.
+    void NewList(int n) {
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        AddFiles(n);
+    }
+
+    // Puts the cursor on a line with the window scrolled only as far as
+    // needed, as a walk with Down would leave it.
+    void PlaceCursor(int line) {
+        ASSERT_LT(line, fileList.lineCount);
+        while (fileList.cursorLine < line) MoveCursor(1);
+        RedrawList(0, 1);
+        MemClearRecords();
+    }
+
+    // The mark bytes of the first n lines: '.' blank, 'M' marked, 'S' safe.
+    std::string Marks(int n) {
+        std::string marks;
+        for (int line = 0; line < n; line++) {
+            uint8_t mark = fileList.marks[fileList.order[line]];
+            marks += mark == ' ' ? '.' : mark == uint8_t(options.SETMARK) ? 'M'
+                   : mark == uint8_t(options.SAFECHAR) ? 'S' : '?';
+        }
+        return marks;
+    }
+    void SetMarks(const std::string& marks) {
+        for (size_t line = 0; line < marks.size(); line++) {
+            int entry = fileList.order[line];
+            if (marks[line] == 'M') MarkEntry(entry);
+            if (marks[line] == 'S') fileList.marks[entry] = uint8_t(options.SAFECHAR);
+        }
+    }
+
+    int ScrollBeeps() {
+        int n = 0;
+        for (const MemBeep& beep : MemBeeps()) n += beep.frequency == 200;
+        return n;
+    }
+    int ErrorBeeps() {
+        int n = 0;
+        for (const MemBeep& beep : MemBeeps()) n += beep.frequency == 0;
+        return n;
+    }
+
+    // The screen as text, for "nothing changed" checks.
+    std::string Screen() {
+        std::string screen;
+        for (int row = 0; row < video.rows; row++) {
+            screen += MemRowText(row);
+            for (int column = 0; column < 80; column++)
+                screen += static_cast<char>(MemCell(row, column).attribute);
+        }
+        return screen;
+    }
+
+    // A pull-down menu frame whose top-left corner is at row 3, column.
+    static bool MenuFrameAt(int column) {
+        return MemCell(3, column).character == 0xC9 && MemCell(3, column).attribute == Attr(MENU);
+    }
+
+    OptionsBlock savedOptions;
+};
