@@ -3,9 +3,13 @@
 // comparators order the lines completely (equal keys fall back on the
 // previous line), so the result does not depend on the algorithm: a bottom-up
 // merge sort keeps every order in O(n log n), already sorted and reversed
-// lists included, where a first-element pivot would take quadratic time.
+// lists included, where a first-element pivot would take quadratic time. For
+// the nine keys the sort runs on records that carry the key itself (see
+// SortKeyRule), so that a list of a million lines is not sorted at the speed
+// of main memory fetching two entries for every comparison.
 #include "qenta/listcmds/sort.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,11 +24,10 @@ namespace {
 
 // The sort in progress.
 struct SortRun {
-    SortComparator compare;  // comparator of the running SortLines
-    bool progress;           // the progress window is up (THERMO 'Y')
-    uint64_t done;           // elements placed by the merges so far
-    uint64_t total;          // elements all passes together place
-    int shownLevel;          // thermometer half-rows last drawn, -1 for none
+    bool progress;    // the progress window is up (THERMO 'Y')
+    uint64_t done;    // elements placed by the merges so far
+    uint64_t total;   // elements all passes together place
+    int shownLevel;   // thermometer half-rows last drawn, -1 for none
 };
 SortRun sortRun;
 
@@ -55,22 +58,26 @@ void ProgressStep(int placed) {
     ScreenFlush();
 }
 
-int Compare(const int32_t* first, const int32_t* second) { return sortRun.compare(first, second); }
-
 // Merges the sorted runs from[low, middle) and from[middle, high) into to.
 // Runs already in order, or in reverse, are block copies.
-void MergeRuns(const int32_t* from, int32_t* to, int low, int middle, int high) {
-    size_t leftBytes = static_cast<size_t>(middle - low) * sizeof(int32_t);
-    size_t rightBytes = static_cast<size_t>(high - middle) * sizeof(int32_t);
-    if (middle >= high || Compare(&from[middle - 1], &from[middle]) <= 0) {
-        memcpy(to + low, from + low, leftBytes + rightBytes);
-    } else if (Compare(&from[high - 1], &from[low]) < 0) {
-        memcpy(to + low, from + middle, rightBytes);
-        memcpy(to + low + (high - middle), from + low, leftBytes);
+template <typename T, typename Less>
+void MergeRuns(const T* from, T* to, int low, int middle, int high, const Less& less) {
+    if (middle >= high || !less(from[middle], from[middle - 1])) {
+        std::copy(from + low, from + high, to + low);
+    } else if (less(from[high - 1], from[low])) {
+        std::copy(from + middle, from + high, to + low);
+        std::copy(from + low, from + middle, to + low + (high - middle));
     } else {
         int left = low, right = middle, out = low;
-        while (left < middle && right < high)
-            to[out++] = Compare(&from[left], &from[right]) <= 0 ? from[left++] : from[right++];
+        // Without a branch on the comparison, which on mixed runs no
+        // predictor can guess.
+        while (left < middle && right < high) {
+            bool takeRight = less(from[right], from[left]);
+            const T* pick = takeRight ? from + right : from + left;
+            to[out++] = *pick;
+            right += takeRight;
+            left += !takeRight;
+        }
         while (left < middle) to[out++] = from[left++];
         while (right < high) to[out++] = from[right++];
     }
@@ -83,21 +90,157 @@ int PassCount(int count) {
     return passes;
 }
 
-// Bottom-up passes between order and buffer; the result ends in order.
-void MergeSort(int32_t* order, int32_t* buffer, int count) {
-    int32_t* from = order;
-    int32_t* to = buffer;
-    for (int width = 1; width < count; width *= 2) {
-        for (int low = 0; low < count; low += 2 * width) {
-            int middle = low + width < count ? low + width : count;
-            int high = low + 2 * width < count ? low + 2 * width : count;
-            MergeRuns(from, to, low, middle, high);
-        }
-        int32_t* swap = from;
-        from = to;
-        to = swap;
+// Items a block holds: a block and its share of the buffer stay in a core's
+// cache while its short runs are merged.
+constexpr int CACHE_BLOCK = 8192;
+
+// One pass of merges of width over [begin, end).
+template <typename T, typename Less>
+void MergePass(const T* from, T* to, int begin, int end, int width, const Less& less) {
+    for (int low = begin; low < end; low += 2 * width) {
+        int middle = low + width < end ? low + width : end;
+        int high = low + 2 * width < end ? low + 2 * width : end;
+        MergeRuns(from, to, low, middle, high, less);
     }
-    if (from != order) memcpy(order, from, static_cast<size_t>(count) * sizeof(int32_t));
+}
+
+// Bottom-up passes between data and buffer; the result ends in data. The
+// short passes run block by block, so that only the long ones go through
+// main memory.
+template <typename T, typename Less>
+void MergeSort(T* data, T* buffer, int count, const Less& less) {
+    sortRun.total = static_cast<uint64_t>(count) * static_cast<uint64_t>(PassCount(count));
+    T* from = data;
+    T* to = buffer;
+    for (int block = 0; block < count; block += CACHE_BLOCK) {
+        int end = block + CACHE_BLOCK < count ? block + CACHE_BLOCK : count;
+        from = data;
+        to = buffer;
+        // Every block takes the same number of passes, so all end on one side.
+        for (int width = 1; width < CACHE_BLOCK && width < count; width *= 2) {
+            MergePass(from, to, block, end, width, less);
+            std::swap(from, to);
+        }
+    }
+    for (int width = CACHE_BLOCK; width < count; width *= 2) {
+        MergePass(from, to, 0, count, width, less);
+        std::swap(from, to);
+    }
+    if (from != data) std::copy(from, from + count, data);
+}
+
+// The records of the keyed sort: the key words, the line before the sort
+// (turned round where the direction applies to it) and the entry.
+struct OneWordItem {
+    uint64_t high;
+    uint32_t tie;
+    int32_t entry;
+};
+struct TwoWordItem {
+    uint64_t high;
+    uint64_t low;
+    uint32_t tie;
+    int32_t entry;
+};
+
+void SetWords(OneWordItem& item, const uint64_t key[2]) { item.high = key[0]; }
+void SetWords(TwoWordItem& item, const uint64_t key[2]) {
+    item.high = key[0];
+    item.low = key[1];
+}
+
+// Keys, then the tie-break, all ascending: the extraction has arranged
+// the direction into them.
+struct WordsLess {
+    bool operator()(const OneWordItem& a, const OneWordItem& b) const {
+        return a.high != b.high ? a.high < b.high : a.tie < b.tie;
+    }
+    bool operator()(const TwoWordItem& a, const TwoWordItem& b) const {
+        if (a.high != b.high) return a.high < b.high;
+        return a.low != b.low ? a.low < b.low : a.tie < b.tie;
+    }
+};
+
+struct TextLess {
+    int direction;
+    bool operator()(const OneWordItem& a, const OneWordItem& b) const {
+        if (a.high != b.high) {
+            int difference = ByteDifference(reinterpret_cast<const char*>(a.high),
+                                            reinterpret_cast<const char*>(b.high));
+            if (difference != 0) return difference * direction < 0;
+        }
+        return a.tie < b.tie;
+    }
+};
+
+const SortKeyRule* RuleOf(SortComparator compare) {
+    for (const SortKeyRule& rule : sortKeyRules)
+        if (rule.compare == compare) return &rule;
+    return nullptr;
+}
+
+template <typename Item>
+void FillItem(Item& item, const SortKeyRule& rule, int32_t entry, uint32_t line, bool turnTie) {
+    uint64_t key[2];
+    rule.extract(entry, SortDirection, key);
+    SetWords(item, key);
+    item.tie = turnTie ? ~line : line;
+    item.entry = entry;
+}
+
+// The items in entry order, each with the line it stands on, so that the
+// entries are read front to back however the lines are ordered; false when
+// order holds an entry twice or one that is not there.
+template <typename Item>
+bool ExtractByEntry(const int32_t* order, int count, const SortKeyRule& rule, bool turnTie, Item* items) {
+    int32_t* lineOf = fileList.sortScratch;
+    int entries = fileList.entryCount;
+    for (int entry = 0; entry < entries; entry++) lineOf[entry] = -1;
+    for (int line = 0; line < count; line++) {
+        int32_t entry = order[line];
+        if (entry < 0 || entry >= entries || lineOf[entry] >= 0) return false;
+        lineOf[entry] = line;
+    }
+    int n = 0;
+    for (int entry = 0; entry < entries; entry++) {
+        if (lineOf[entry] >= 0) FillItem(items[n++], rule, entry, static_cast<uint32_t>(lineOf[entry]), turnTie);
+    }
+    return n == count;
+}
+
+// The sort by one of the nine keys: the keys are taken out once, so that the
+// passes read and write neighbouring records only. The items' order before
+// the sort does not matter: key and line order them completely.
+template <typename Item, typename Less>
+bool SortItems(int32_t* order, int count, const SortKeyRule& rule, const Less& less) {
+    Item* items = static_cast<Item*>(AllocOrReport(2 * static_cast<size_t>(count) * sizeof(Item)));
+    if (items == nullptr) return false;
+    bool turnTie = rule.directedTie && SortDirection < 0;
+    if (!ExtractByEntry(order, count, rule, turnTie, items)) {
+        for (int line = 0; line < count; line++) {
+            fileList.sortScratch[order[line]] = line;
+            FillItem(items[line], rule, order[line], static_cast<uint32_t>(line), turnTie);
+        }
+    }
+    MergeSort(items, items + count, count, less);
+    for (int line = 0; line < count; line++) order[line] = items[line].entry;
+    free(items);
+    return true;
+}
+
+bool SortByRule(int32_t* order, int count, const SortKeyRule& rule) {
+    if (rule.text) return SortItems<OneWordItem>(order, count, rule, TextLess{SortDirection});
+    if (rule.words == 2) return SortItems<TwoWordItem>(order, count, rule, WordsLess{});
+    return SortItems<OneWordItem>(order, count, rule, WordsLess{});
+}
+
+// Any other comparator, on the entry numbers themselves.
+bool SortByComparator(int32_t* order, int count, SortComparator compare) {
+    int32_t* buffer = static_cast<int32_t*>(AllocOrReport(static_cast<size_t>(count) * sizeof(int32_t)));
+    if (buffer == nullptr) return false;
+    MergeSort(order, buffer, count, [compare](int32_t a, int32_t b) { return compare(&a, &b) < 0; });
+    free(buffer);
+    return true;
 }
 
 bool HasText(const char* text) {
@@ -112,15 +255,11 @@ bool SortLines(int32_t* order, int count, int elementSize, SortComparator compar
                int titleFlag) {
     if (elementSize != static_cast<int>(sizeof(int32_t))) return false;
     for (int line = 0; line < count; line++) fileList.sortScratch[order[line]] = line;
-    sortRun = SortRun{compare, options.THERMO == 'Y', 0, 0, -1};
+    sortRun = SortRun{options.THERMO == 'Y', 0, 0, -1};
     if (sortRun.progress) ShowSortWindow(name, titleFlag);
     if (count < 2) return true;
-    int32_t* buffer = static_cast<int32_t*>(AllocOrReport(static_cast<size_t>(count) * sizeof(int32_t)));
-    if (buffer == nullptr) return false;
-    sortRun.total = static_cast<uint64_t>(count) * static_cast<uint64_t>(PassCount(count));
-    MergeSort(order, buffer, count);
-    free(buffer);
-    return true;
+    const SortKeyRule* rule = RuleOf(compare);
+    return rule != nullptr ? SortByRule(order, count, *rule) : SortByComparator(order, count, compare);
 }
 
 // Load order is entry order; only the entries on the lines are put back, so

@@ -35,6 +35,24 @@ int CompareTree(const void* first, const void* second);
 extern const SortComparator sortComparators[SORT_COMPARED_KEYS];
 extern const char* const sortKeyNames[SORT_UNSORT + 1];
 
+// A line's key taken out of its entry, so that the sort of a long list
+// compares records that lie side by side instead of fetching two entries
+// from all over the list for every comparison. The key words are arranged so
+// that ascending order of the words is the comparator's key order, direction
+// included; Path gives its string, which is compared by bytes.
+struct SortKeyRule {
+    SortComparator compare;  // the comparator it stands for
+    void (*extract)(int32_t entry, int direction, uint64_t key[2]);
+    int words;         // key words used: 2 for Fullname, else 1
+    bool text;         // key[0] is a path string
+    bool directedTie;  // the direction turns the tie-break round too (Date)
+};
+
+// By key number, for the keys with a comparator.
+extern const SortKeyRule sortKeyRules[SORT_COMPARED_KEYS];
+// The bytes of two texts: the first difference, unsigned; shorter is smaller.
+int ByteDifference(const char* first, const char* second);
+
 // Sorts the first count elements of order (entry numbers, elementSize 4)
 // with compare, showing the progress window when THERMO is 'Y' (" Sorting"
 // only with titleFlag). False when the work space could not be had (the

@@ -27,17 +27,6 @@ int Sign(T a, T b) {
     return a > b ? 1 : (a < b ? -1 : 0);
 }
 
-// The first differing byte decides, unsigned; a text that ends first is smaller.
-int ByteDifference(const char* first, const char* second) {
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(second);
-    while (*a != 0 && *a == *b) {
-        a++;
-        b++;
-    }
-    return static_cast<int>(*a) - static_cast<int>(*b);
-}
-
 // The name part ends at its first blank: names equal up to a blank are equal.
 int NameDifference(const char* first, const char* second) {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
@@ -56,6 +45,16 @@ constexpr int EXTENSION_OFFSET = 8;  // the blank before the extension
 }  // namespace
 
 int SortDirection = 1;
+
+int ByteDifference(const char* first, const char* second) {
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(second);
+    while (*a != 0 && *a == *b) {
+        a++;
+        b++;
+    }
+    return static_cast<int>(*a) - static_cast<int>(*b);
+}
 
 int CompareFullname(const void* first, const void* second) {
     int32_t a = EntryAt(first), b = EntryAt(second);
@@ -123,4 +122,79 @@ const SortComparator sortComparators[SORT_COMPARED_KEYS] = {
 const char* const sortKeyNames[SORT_UNSORT + 1] = {
     "Fullname", "Name", "Extension", "Path", "Size",
     "Marked", "Attribute", "Date", "Tree", "Unsort",
+};
+
+// Key extraction: the same order as the comparators above, as numbers.
+namespace {
+
+// count bytes (at most 8) as a big-endian number, so that numbers compare as
+// the bytes do, unsigned.
+uint64_t BigEndian(const char* bytes, int count) {
+    uint64_t value = 0;
+    for (int i = 0; i < 8; i++)
+        value = value << 8 | (i < count ? static_cast<unsigned char>(bytes[i]) : 0);
+    return value;
+}
+
+// A descending key is the ascending key turned round.
+void SetKey(uint64_t key[2], int direction, uint64_t high, uint64_t low = 0) {
+    key[0] = direction > 0 ? high : ~high;
+    key[1] = direction > 0 ? low : ~low;
+}
+
+void FullnameKey(int32_t entry, int direction, uint64_t key[2]) {
+    const char* record = RecordText(entry);
+    SetKey(key, direction, BigEndian(record, 8), BigEndian(record + 8, 6));
+}
+
+// The name part up to its first blank, that blank, then zeros: two names
+// equal up to a blank give equal keys, and a name that stops first compares
+// its blank with the other's byte, as CompareName does.
+void NameKey(int32_t entry, int direction, uint64_t key[2]) {
+    char name[8] = {};
+    const char* record = RecordText(entry);
+    for (int i = 0; i < 8; i++) {
+        name[i] = record[i];
+        if (record[i] == ' ') break;
+    }
+    SetKey(key, direction, BigEndian(name, 8));
+}
+
+void ExtensionKey(int32_t entry, int direction, uint64_t key[2]) {
+    SetKey(key, direction, BigEndian(RecordText(entry) + EXTENSION_OFFSET, 6));
+}
+
+void PathKey(int32_t entry, int, uint64_t key[2]) {
+    key[0] = reinterpret_cast<uintptr_t>(fileList.paths[entry]);
+    key[1] = 0;
+}
+
+void SizeKey(int32_t entry, int direction, uint64_t key[2]) { SetKey(key, direction, fileList.sizes[entry]); }
+
+void MarkedKey(int32_t entry, int direction, uint64_t key[2]) { SetKey(key, direction, fileList.marks[entry]); }
+
+void AttributeKey(int32_t entry, int direction, uint64_t key[2]) {
+    SetKey(key, direction, fileList.attributes[entry] & 0xFF);
+}
+
+void DateKey(int32_t entry, int direction, uint64_t key[2]) {
+    SetKey(key, direction, static_cast<uint64_t>(fileList.dates[entry]) << 32 | fileList.times[entry]);
+}
+
+void TreeKey(int32_t entry, int direction, uint64_t key[2]) {
+    SetKey(key, direction, fileList.attributes[entry] & FILE_DIRECTORY);
+}
+
+}  // namespace
+
+const SortKeyRule sortKeyRules[SORT_COMPARED_KEYS] = {
+    {CompareFullname, FullnameKey, 2, false, false},
+    {CompareName, NameKey, 1, false, false},
+    {CompareExtension, ExtensionKey, 1, false, false},
+    {ComparePath, PathKey, 1, true, false},
+    {CompareSize, SizeKey, 1, false, false},
+    {CompareMarked, MarkedKey, 1, false, false},
+    {CompareAttribute, AttributeKey, 1, false, false},
+    {CompareDate, DateKey, 1, false, true},
+    {CompareTree, TreeKey, 1, false, false},
 };

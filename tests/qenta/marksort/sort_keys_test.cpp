@@ -174,6 +174,50 @@ TEST_F(SortAtScale, EveryKeyMatchesAStableSortFromRandomSortedAndReversedOrders)
     }
 }
 
+TEST_F(SortAtScale, ListsLongerThanACacheBlockMatchAStableSort) {
+    AddRandomList(20000);
+    for (int key : {SORT_FULLNAME, SORT_NAME, SORT_PATH, SORT_DATE}) {
+        for (int direction : {1, -1}) {
+            std::vector<int32_t> expected = Expected(key, direction, Lines());
+            Sort(key, direction);
+            ASSERT_EQ(Lines(), expected) << sortKeyNames[key] << " " << direction;
+        }
+    }
+}
+
+// Any comparator that is not one of the nine goes through the comparator
+// itself; both ways must give the same lines.
+int wrappedKey = 0;
+int WrappedComparator(const void* first, const void* second) {
+    return sortComparators[wrappedKey](first, second);
+}
+
+TEST_F(SortAtScale, AnyComparatorSortsAsTheKeyedSortDoes) {
+    AddRandomList(10000);
+    for (wrappedKey = 0; wrappedKey < SORT_COMPARED_KEYS; wrappedKey++) {
+        for (int direction : {1, -1}) {
+            std::vector<int32_t> before = Lines();
+            Sort(wrappedKey, direction);
+            std::vector<int32_t> keyed = Lines();
+            Load(before);
+            SortDirection = direction;
+            ASSERT_TRUE(SortLines(fileList.order, fileList.lineCount, 4, WrappedComparator, "", 1));
+            ASSERT_EQ(Lines(), keyed) << sortKeyNames[wrappedKey] << " " << direction;
+        }
+    }
+}
+
+TEST_F(SortAtScale, AnEntryShownTwiceIsSortedLikeTheOthers) {
+    AddRandomList(50);
+    std::vector<int32_t> lines = Lines();
+    lines[10] = lines[20];
+    lines[30] = lines[20];
+    Load(lines);
+    std::vector<int32_t> expected = Expected(SORT_NAME, 1, lines);
+    Sort(SORT_NAME, 1);
+    EXPECT_EQ(Lines(), expected);
+}
+
 TEST_F(SortAtScale, SuccessiveSortsBuildAMultiKeyOrder) {
     AddRandomList(2000);
     Sort(SORT_NAME, 1);
