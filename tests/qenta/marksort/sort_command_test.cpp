@@ -143,6 +143,21 @@ TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
     EXPECT_STREQ(RefreshString, "/SNAEANAEANAEANAEA ");
 }
 
+TEST_F(SortCommandTest, AShortageOfMemoryIsReportedAndNothingIsSortedOrRecorded) {
+    AddFourFiles();
+    strcpy(SortSpec, "DD");
+    allocationsBeforeFailure = 0;
+    Keys({KEY_ENTER});
+    Sort("NAME A");
+    allocationsBeforeFailure = -1;
+    EXPECT_EQ(Order(), "0123");
+    EXPECT_STREQ(SortSpec, "DD");
+    EXPECT_STREQ(RefreshString, "");
+    EXPECT_EQ(fileList.sortKey, -1);
+    EXPECT_NE(MemRowText(2).find("Not enough memory"), std::string::npos);
+    EXPECT_EQ(MemKeyUnderruns(), 0);
+}
+
 TEST_F(SortCommandTest, AnEmptyListShowsTheMenusAndSortsNothing) {
     Keys({LetterKey('u'), KEY_ENTER});
     Sort("");
