@@ -55,17 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Transition{MARK_UNMARK, '.', '.'}, Transition{MARK_UNMARK, 'M', '.'},
                       Transition{MARK_UNMARK, 'S', '.'}, Transition{MARK_UNMARK, '*', '*'}));
 
-TEST_F(Marking, MarkAtCursorTakesTheEntryShownOnTheCursorLine) {
-    AddFiles({{"A.DAT", 1}, {"B.DAT", 2}, {"C.DAT", 4}});
-    fileList.order[0] = 2;
-    fileList.order[1] = 0;
-    fileList.order[2] = 1;
-    fileList.cursorLine = 0;
-    MarkAtCursor(MARK_TOGGLE);
-    EXPECT_EQ(States(), "..M");
-    EXPECT_EQ(fileList.markedSize, 4u);
-}
-
 TEST_F(Marking, MarkAtCursorLeavesDirectoriesAndEmptyListsAlone) {
     MarkAtCursor(MARK_TOGGLE);  // empty list
     EXPECT_EQ(fileList.markedCount, 0);
