@@ -12,6 +12,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
+#include "qenta/core/main_loop.h"
 #include "qenta/core/program_exit.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/ui/menu.h"
@@ -93,9 +94,8 @@ int QentaMain(int argc, char** argv) {
     int loaded = LoadSources();
     if (loaded == 2) ApplySortSpec();
     LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
-    // MAIN-LOOP WIRING: the main loop runs here with the bar and `loaded`
-    // (0: the list window is not drawn before the first key).
-    (void)loaded;
+    // 0: nothing was loaded, the list window is not drawn before the first key.
+    MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, loaded != 0);
     ClearScreen();
     ExitProgram(0);
 }
