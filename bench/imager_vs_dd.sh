@@ -21,8 +21,7 @@ best() {
     start=$(now)
     "$@" </dev/null >/dev/null 2>&1
     end=$(now)
-    t=$(echo "$end - $start" | bc -l)
-    best=$(echo "if ($t < $best) $t else $best" | bc -l)
+    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; print (t < b ? t : b) }')
   done
   echo "$best"
 }
@@ -45,6 +44,6 @@ for kb in 1440 2880; do
   for op in pack build; do
     t_img=$(best "$op")
     t_dd=$(best "dd_$op")
-    printf '%-6s %-5s %10.4f %10.4f %7.2f\n' "${kb}K" "$op" "$t_img" "$t_dd" "$(echo "$t_img / $t_dd" | bc -l)"
+    printf '%-6s %-5s %10.4f %10.4f %7.2f\n' "${kb}K" "$op" "$t_img" "$t_dd" "$(awk -v a="$t_img" -v b="$t_dd" 'BEGIN { print (b > 0 ? a / b : 0) }')"
   done
 done
