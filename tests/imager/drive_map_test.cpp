@@ -18,7 +18,11 @@ TEST(DriveMap, ParsesEntries) {
     for (const auto& c : cases) {
         char path[64] = "unchanged";
         EXPECT_EQ(DriveMapParse(c.map, c.letter, path, sizeof path), c.rc) << c.map;
-        if (c.rc == NO_ERROR) EXPECT_STREQ(path, c.path) << c.map;
+        if (c.rc == NO_ERROR) {
+            EXPECT_STREQ(path, c.path) << c.map;
+        } else {
+            EXPECT_STREQ(path, "unchanged") << c.map;  // a failed look-up leaves the caller's buffer alone
+        }
     }
     char small[4];
     EXPECT_EQ(DriveMapParse("A=/long/path", 'A', small, sizeof small), ERROR_FILENAME_EXCED_RANGE);
