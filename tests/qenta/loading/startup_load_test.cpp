@@ -29,6 +29,8 @@ int RunStartUp(std::vector<std::string> words) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     atexit(ReportState);
+    // The main loop reads Esc once the queued keys run out: let that leave.
+    options.ESCTOQUIT = 'Y';
     return QentaMain(static_cast<int>(words.size()), argv.data());
 }
 
