@@ -26,7 +26,7 @@ int (*listFileReader)(const char* listName) = nullptr;
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
 constexpr KeyCode KEY_ESC = 0x011B;
 // A path and one more name below it, the largest text a search builds.
-constexpr int SEARCH_SPEC_SIZE = MAX_PATH_LENGTH + MAX_NAME_LENGTH + 8;
+constexpr int SEARCH_NAME_SIZE = MAX_PATH_LENGTH + MAX_NAME_LENGTH + 8;
 
 const char* AppendItem(char* target, const char* list, char separatorChar) {
     const char* end = strchr(list, separatorChar);
@@ -53,7 +53,7 @@ static int DriveNumber(char letter) {
 static bool CurrentDirOf(char letter, char* out) {
     char dir[MAX_PATH_LENGTH + 1];
     if (CurDir(dir, DriveNumber(letter)) == 0) return false;
-    return snprintf(out, SEARCH_SPEC_SIZE, "%c:\\%s", letter, dir) <= BUILT_PATH_MAX;
+    return snprintf(out, SEARCH_NAME_SIZE, "%c:\\%s", letter, dir) <= BUILT_PATH_MAX;
 }
 
 // ResolvePath.
@@ -63,7 +63,7 @@ static void UpperCase(char* text) {
 }
 
 static void ChangeBack(char letter, const char* saved) {
-    char back[SEARCH_SPEC_SIZE];
+    char back[SEARCH_NAME_SIZE];
     snprintf(back, sizeof back, "%c:\\%s", letter, saved);
     HostSetCurrentDir(back);
 }
@@ -89,7 +89,7 @@ int ResolvePath(char* path) {
     bool isDirectory = HostSetCurrentDir(path) == 0;
     char resolved[MAX_PATH_LENGTH + 1];
     int rc = HostQueryCurrentDir(drive, resolved, sizeof resolved);
-    char result[SEARCH_SPEC_SIZE];
+    char result[SEARCH_NAME_SIZE];
     snprintf(result, sizeof result, "%c:\\%s", path[0], resolved);
     // Only . and .. are taken by the change itself; any other name that
     // begins with a dot is a file or pattern and stays, or a file named
@@ -112,7 +112,7 @@ int MakeFullPath(char* path) {
     size_t blanks = strspn(path, " ");
     memmove(path, path + blanks, strlen(path + blanks) + 1);
     char drive = CurDrive();
-    char built[2 * SEARCH_SPEC_SIZE];
+    char built[2 * SEARCH_NAME_SIZE];
     if (path[0] == '.' && path[1] == '.') {
         snprintf(built, sizeof built, "%c:%s", drive, path);
         if (!SetPath(path, built)) return 1;
@@ -122,12 +122,15 @@ int MakeFullPath(char* path) {
     } else if (strcmp(path, ".") == 0) {
         if (!CurrentDirOf(drive, built) || !SetPath(path, built)) return 1;
     }
-    if (path[1] != ':' || path[2] == '\\') {
+    // An empty path (a token such as ":" leaves one) is relative: reading its
+    // second character would read past the end of the text.
+    bool hasDrive = path[0] != 0 && path[1] == ':';
+    if (!hasDrive || path[2] == '\\') {
         if (path[0] == '\\') {
             snprintf(built, sizeof built, "%c:%s", drive, path);
             if (!SetPath(path, built)) return 1;
-        } else if (path[1] != ':') {
-            char current[SEARCH_SPEC_SIZE];
+        } else if (!hasDrive) {
+            char current[SEARCH_NAME_SIZE];
             if (!CurrentDirOf(drive, current)) return 1;
             bool root = strlen(current) == 3;
             snprintf(built, sizeof built, "%s%s%s", current, root ? "" : "\\", path);
@@ -135,7 +138,7 @@ int MakeFullPath(char* path) {
         }
         return ResolvePath(path);
     }
-    char current[SEARCH_SPEC_SIZE];
+    char current[SEARCH_NAME_SIZE];
     if (!CurrentDirOf(path[0], current)) return 1;
     bool endsInBackslash = current[strlen(current) - 1] == '\\';
     snprintf(built, sizeof built, "%s%s%s", current, endsInBackslash ? "" : "\\", path + 2);
@@ -147,9 +150,9 @@ int MakeFullPath(char* path) {
 
 // FindFirst with the critical-error check and its retry loop: 0 with the
 // first entry, 1 when there is none (or the user went on), -1 on a give-up.
-static int FirstEntry(const char* spec, FindRecord* record) {
+static int FirstEntry(const char* searchName, FindRecord* record) {
     for (;;) {
-        int rc = FindFirst(spec, record, ALL_ATTRIBUTES);
+        int rc = FindFirst(searchName, record, ALL_ATTRIBUTES);
         int answer = CriticalErrorCheck();
         if (answer == 1) continue;
         if (answer == -1) return -1;
@@ -178,7 +181,7 @@ int SplitPattern(char* path) {
         return 0;
     }
     snprintf(loader.searchPattern, sizeof loader.searchPattern, "\\%s", path);
-    char current[SEARCH_SPEC_SIZE];
+    char current[SEARCH_NAME_SIZE];
     if (!CurrentDirOf(CurDrive(), current)) return 1;
     if (strlen(current) == 3) current[2] = 0;  // the root: X: before the pattern's backslash
     strcpy(path, current);
@@ -196,10 +199,10 @@ static bool IsSubdirectory(const FindRecord& record);
 static int SearchSubdirectory(const char* dirPath, const char* name);
 
 static int SearchSubdirectories(const char* dirPath) {
-    char spec[SEARCH_SPEC_SIZE];
-    snprintf(spec, sizeof spec, "%s\\*.*", dirPath);
+    char searchName[SEARCH_NAME_SIZE];
+    snprintf(searchName, sizeof searchName, "%s\\*.*", dirPath);
     FindRecord record;
-    int found = FirstEntry(spec, &record);
+    int found = FirstEntry(searchName, &record);
     if (found == -1) return 0;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         if (!IsSubdirectory(record)) continue;
@@ -243,7 +246,7 @@ static bool MatchesEveryName(const char* pattern) {
 }
 
 static int SearchSubdirectory(const char* dirPath, const char* name) {
-    char subdirectory[SEARCH_SPEC_SIZE];
+    char subdirectory[SEARCH_NAME_SIZE];
     snprintf(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, name);
     searchDepth++;
     int done = SearchDir(subdirectory);
@@ -263,11 +266,11 @@ static bool IsSubdirectory(const FindRecord& record) {
 
 // The directory's own entries; with keep, also its subdirectories' names.
 static int SearchEntries(const char* dirPath, SubdirNames* keep) {
-    char spec[SEARCH_SPEC_SIZE];
-    snprintf(spec, sizeof spec, "%s%s", dirPath,
+    char searchName[SEARCH_NAME_SIZE];
+    snprintf(searchName, sizeof searchName, "%s%s", dirPath,
              loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*");
     FindRecord record;
-    int found = FirstEntry(spec, &record);
+    int found = FirstEntry(searchName, &record);
     if (found == -1) return 0;
     char* pathSlot = nullptr;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
@@ -392,7 +395,7 @@ static int SearchCombination(const char* built, int startFlag) {
     if (MakeFullPath(path) == 0) result = SearchPath(path, startFlag);
     if (loader.changeToFlag) {
         loader.changeToFlag = false;
-        if (path[1] == ':') {
+        if (path[0] != 0 && path[1] == ':') {
             ChangeDrive(path);
             ChangeDir(path);
         }

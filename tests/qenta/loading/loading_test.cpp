@@ -248,6 +248,7 @@ TEST_F(LoadingTest, MakeFullPathResolvesThroughTheFileSystem) {
     const FullPathCase cases[] = {
         {"\\", "C:\\"},
         {".", "C:\\WORK"},
+        {"", "C:\\WORK"},  // what the token ":" builds
         {"..", "C:\\"},
         {"  ..\\os2\\cmd.exe", "C:\\OS2\\CMD.EXE"},
         {"C:", "C:\\WORK"},
@@ -267,6 +268,7 @@ TEST_F(LoadingTest, MakeFullPathResolvesThroughTheFileSystem) {
     for (const FullPathCase& c : cases) {
         SCOPED_TRACE(c.input);
         char path[PATH_BUFFER_SIZE];
+        memset(path, ':', sizeof path);  // what lies behind the text must not count
         strcpy(path, c.input);
         LastError = 0;
         int rc = MakeFullPath(path);
