@@ -347,6 +347,7 @@ bool EnsureScreen() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     InstallSignals();
     setlocale(LC_CTYPE, "");
+    TermKeysForTerminal(getenv("TERM"));
     term.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     term.screen = newterm(nullptr, stdout, stdin);
     if (term.screen == nullptr) return false;

@@ -6,6 +6,8 @@
 #include "qenta/platform/term_keys.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 
 #include "qenta/platform/cp437.h"
 
@@ -109,20 +111,58 @@ const FinalKey finalKeys[] = {
     {'A', KEY_UP}, {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}, {'H', KEY_HOME},
     {'F', KEY_END}, {'E', KP_BEGIN}, {'P', KEY_F1}, {'Q', KEY_F2}, {'R', KEY_F3}, {'S', KEY_F4},
     {'Z', KEY_TAB},  // back tab: Shift is added below
+    {'G', KP_BEGIN},  // the Linux console's keypad 5
 };
 
-// The numbers of CSI n ~ sequences (VT, xterm, rxvt).
+// rxvt's arrows with a modifier: lower-case finals, Shift after CSI and
+// Ctrl after SS3.
+const FinalKey rxvtArrowFinals[] = {
+    {'a', KEY_UP}, {'b', KEY_DOWN}, {'c', KEY_RIGHT}, {'d', KEY_LEFT},
+};
+
+// The numbers of CSI n ~ sequences (VT, xterm, rxvt). Numbers 25 to 34 are
+// what the Linux console and rxvt send for Shift+F3 to Shift+F10 (their F13
+// to F20); no PC terminal sends them for another key.
 struct TildeKey {
     uint8_t number;
     NamedKeyId key;
+    uint16_t shiftState;  // the modifier the number itself stands for
 };
 
 const TildeKey tildeKeys[] = {
-    {1, KEY_HOME}, {2, KEY_INS},  {3, KEY_DEL},  {4, KEY_END},  {5, KEY_PGUP}, {6, KEY_PGDN},
-    {7, KEY_HOME}, {8, KEY_END},  {11, KEY_F1},  {12, KEY_F2},  {13, KEY_F3},  {14, KEY_F4},
-    {15, KEY_F5},  {17, KEY_F6},  {18, KEY_F7},  {19, KEY_F8},  {20, KEY_F9},  {21, KEY_F10},
-    {23, KEY_F11}, {24, KEY_F12},
+    {1, KEY_HOME, 0},  {2, KEY_INS, 0},   {3, KEY_DEL, 0},   {4, KEY_END, 0},
+    {5, KEY_PGUP, 0},  {6, KEY_PGDN, 0},  {7, KEY_HOME, 0},  {8, KEY_END, 0},
+    {11, KEY_F1, 0},   {12, KEY_F2, 0},   {13, KEY_F3, 0},   {14, KEY_F4, 0},
+    {15, KEY_F5, 0},   {17, KEY_F6, 0},   {18, KEY_F7, 0},   {19, KEY_F8, 0},
+    {20, KEY_F9, 0},   {21, KEY_F10, 0},  {23, KEY_F11, 0},  {24, KEY_F12, 0},
+    {25, KEY_F3, SS_LEFT_SHIFT}, {26, KEY_F4, SS_LEFT_SHIFT},  {28, KEY_F5, SS_LEFT_SHIFT},
+    {29, KEY_F6, SS_LEFT_SHIFT}, {31, KEY_F7, SS_LEFT_SHIFT},  {32, KEY_F8, SS_LEFT_SHIFT},
+    {33, KEY_F9, SS_LEFT_SHIFT}, {34, KEY_F10, SS_LEFT_SHIFT},
 };
+
+// On the Linux console and in rxvt, Shift+F1 and Shift+F2 send the codes of
+// F11 and F12 (CSI 23 ~, CSI 24 ~), and the F11 and F12 keys send the same;
+// there they are taken as Shift+F1 and Shift+F2, which the program uses.
+const TildeKey shiftedF11Keys[] = {
+    {23, KEY_F1, SS_LEFT_SHIFT}, {24, KEY_F2, SS_LEFT_SHIFT},
+};
+
+// rxvt's modifiers of CSI n ~ keys: the final byte names them.
+struct TildeFinal {
+    uint8_t final;
+    uint16_t shiftState;
+};
+
+const TildeFinal tildeFinals[] = {
+    {'~', 0}, {'$', SS_LEFT_SHIFT}, {'^', SS_CTRL}, {'@', SS_CTRL | SS_LEFT_SHIFT},
+};
+
+// How the terminal in use sends its function keys (TermKeysForTerminal).
+struct TermKeyStyle {
+    bool shiftedF11;  // CSI 23 ~ and CSI 24 ~ are Shift+F1 and Shift+F2
+};
+
+TermKeyStyle keyStyle = {false};
 
 // Kitty key numbers (CSI number u) of the keys that are not characters.
 struct KittyKey {
@@ -324,6 +364,12 @@ int ParseCsi(const uint8_t* bytes, int length, CsiSequence* csi) {
         } else if (b == ';') {
             if (param < 3) param++;
             part = 0;
+        } else if (b == '$' && csi->prefix == 0 && any) {
+            // rxvt's Shift+Home and the like end in $, which elsewhere only
+            // a reply (with a ? prefix) carries as an intermediate byte.
+            csi->final = b;
+            csi->paramCount = param + 1;
+            return i + 1;
         } else if (b >= 0x20 && b <= 0x2F) {
             // Intermediate bytes: none of the key sequences use them.
         } else if (b >= 0x40 && b <= 0x7E) {
@@ -395,21 +441,36 @@ void DecodeKittyKey(const CsiSequence& csi, ConsoleKey* key) {
     DeliverCharacter(key, c, state);
 }
 
+const TildeKey* FindTildeKey(const TildeKey* table, size_t count, uint32_t number) {
+    for (size_t i = 0; i < count; i++)
+        if (table[i].number == number) return &table[i];
+    return nullptr;
+}
+
+void DecodeTildeKey(const CsiSequence& csi, uint16_t state, ConsoleKey* key) {
+    uint32_t number = csi.params[0][0];
+    const TildeKey* tilde = nullptr;
+    if (keyStyle.shiftedF11)
+        tilde = FindTildeKey(shiftedF11Keys, sizeof shiftedF11Keys / sizeof shiftedF11Keys[0], number);
+    if (tilde == nullptr) tilde = FindTildeKey(tildeKeys, sizeof tildeKeys / sizeof tildeKeys[0], number);
+    if (tilde == nullptr) return DeliverNothing(key);
+    DeliverNamed(key, tilde->key, state | tilde->shiftState);
+}
+
 void DecodeCsiKey(const CsiSequence& csi, ConsoleKey* key) {
     if (csi.prefix != 0) return DeliverNothing(key);  // replies and mouse reports
     if (csi.final == 'u') return DecodeKittyKey(csi, key);
     if (EventType(csi) == 3) return DeliverNothing(key);
     uint16_t state = ModifiersOf(csi);
-    if (csi.final == '~') {
-        for (const TildeKey& tilde : tildeKeys)
-            if (tilde.number == csi.params[0][0]) return DeliverNamed(key, tilde.key, state);
-        return DeliverNothing(key);
-    }
+    for (const TildeFinal& tildeFinal : tildeFinals)
+        if (tildeFinal.final == csi.final) return DecodeTildeKey(csi, state | tildeFinal.shiftState, key);
     for (const FinalKey& final : finalKeys) {
         if (final.final != csi.final) continue;
         if (final.key == KEY_TAB) state |= SS_LEFT_SHIFT;
         return DeliverNamed(key, final.key, state);
     }
+    for (const FinalKey& final : rxvtArrowFinals)
+        if (final.final == csi.final) return DeliverNamed(key, final.key, state | SS_LEFT_SHIFT);
     DeliverNothing(key);
 }
 
@@ -456,6 +517,11 @@ int DecodeSs3(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* ke
             DeliverNamed(key, final.key, state);
             return i + 1;
         }
+    for (const FinalKey& final : rxvtArrowFinals)
+        if (final.final == bytes[i]) {
+            DeliverNamed(key, final.key, state | SS_CTRL);
+            return i + 1;
+        }
     if (bytes[i] == 'M') DeliverNamed(key, KP_ENTER, state);
     else DeliverNothing(key);
     return i + 1;
@@ -490,6 +556,11 @@ int DecodeTermKey(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey
     if (bytes[0] >= 0x80) return DecodeUtf8(bytes, length, moreMayCome, key);
     DeliverByte(key, bytes[0], 0);
     return 1;
+}
+
+void TermKeysForTerminal(const char* termName) {
+    const char* name = termName != nullptr ? termName : "";
+    keyStyle.shiftedF11 = strncmp(name, "linux", 5) == 0 || strstr(name, "rxvt") != nullptr;
 }
 
 TermReplies ScanTermReplies(const uint8_t* bytes, int length) {

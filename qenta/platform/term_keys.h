@@ -17,6 +17,11 @@
 // taken with key->status 0. length is at least 1.
 int DecodeTermKey(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* key);
 
+// Fits the decoder to the terminal named by TERM. The Linux console and
+// rxvt send Shift+F1 and Shift+F2 as the codes that xterm gives F11 and F12;
+// for them those codes are decoded as Shift+F1 and Shift+F2.
+void TermKeysForTerminal(const char* termName);
+
 // Looks in a terminal's replies for the answer to the kitty keyboard
 // query (CSI ? flags u) and for the answer to the device-attributes query
 // (CSI ? ... c) that ends the wait for it.

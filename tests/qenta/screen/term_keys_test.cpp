@@ -62,6 +62,21 @@ const DecodeCase decodeCases[] = {
     {"home xterm", "\x1b[H", 3, 0x47E0, CHAR, 0},
     {"end rxvt", "\x1b[8~", 4, 0x4FE0, CHAR, 0},
     {"alt left", "\x1b[1;3D", 6, 0x9B00, CHAR, 0x08},
+    {"keypad 5 linux console", "\x1b[G", 3, 0x4C00, CHAR, 0},
+    // Shift+F3 to Shift+F10 of the Linux console and rxvt (their F13-F20);
+    // F11 itself stays F11 on an xterm.
+    {"linux console shift f3", "\x1b[25~", 5, 0x5600, CHAR, 0x02},
+    {"linux console shift f5", "\x1b[28~", 5, 0x5800, CHAR, 0x02},
+    {"linux console shift f10", "\x1b[34~", 5, 0x5D00, CHAR, 0x02},
+    {"xterm f11", "\x1b[23~", 5, 0x8500, CHAR, 0},
+    // rxvt's own modifier forms; the $ of Shift ends the sequence and does
+    // not swallow the next key.
+    {"rxvt ctrl f1", "\x1b[11^", 5, 0x5E00, CHAR, 0x04},
+    {"rxvt ctrl shift f3", "\x1b[13@", 5, 0x6000, CHAR, 0x06},
+    {"rxvt shift home then a key", "\x1b[7$a", 4, 0x47E0, CHAR, 0x02},
+    {"rxvt ctrl pgdn", "\x1b[6^", 4, 0x76E0, CHAR, 0x04},
+    {"rxvt shift up", "\x1b[a", 3, 0x48E0, CHAR, 0x02},
+    {"rxvt ctrl left", "\x1bOd", 3, 0x73E0, CHAR, 0x04},
     {"back tab", "\x1b[Z", 3, 0x0F00, CHAR, 0x02},
     // Sequences that carry no key.
     {"focus in", "\x1b[I", 3, 0, 0, 0},
@@ -161,6 +176,33 @@ TEST(DecodeTermKey, KeysInOneReadComeOutOneByOne) {
         offset += taken;
     }
     EXPECT_EQ(offset, burst.size());
+}
+
+TEST(DecodeTermKey, TheLinuxConsoleAndRxvtSendShiftF1AndF2AsF11AndF12) {
+    struct Case {
+        const char* term;
+        uint16_t f11, f12;      // what CSI 23 ~ and CSI 24 ~ decode to
+        uint16_t shiftState;
+    } cases[] = {
+        {"linux", 0x5400, 0x5500, 0x02},
+        {"rxvt-unicode-256color", 0x5400, 0x5500, 0x02},
+        {"xterm-256color", 0x8500, 0x8600, 0},
+        {"tmux-256color", 0x8500, 0x8600, 0},
+        {nullptr, 0x8500, 0x8600, 0},
+    };
+    for (const Case& c : cases) {
+        TermKeysForTerminal(c.term);
+        ConsoleKey key;
+        ASSERT_EQ(Decode("\x1b[23~", true, &key), 5);
+        EXPECT_EQ(key.scan << 8 | key.character, c.f11) << (c.term ? c.term : "unset");
+        EXPECT_EQ(key.shiftState, c.shiftState);
+        Decode("\x1b[24~", true, &key);
+        EXPECT_EQ(key.scan << 8 | key.character, c.f12) << (c.term ? c.term : "unset");
+        // Shift+F3 is the same everywhere.
+        Decode("\x1b[25~", true, &key);
+        EXPECT_EQ(key.scan << 8 | key.character, 0x5600);
+    }
+    TermKeysForTerminal(nullptr);
 }
 
 TEST(DecodeTermKey, TwoEscKeysAreTwoKeys) {
