@@ -284,6 +284,21 @@ TEST_F(MainLoopKeys, SelectionStepMarksAndEnds) {
     }
 }
 
+// A command run from the selection step leaves the step's screen as the
+// list now stands: the moved cursor bar, and the instructions over what a
+// menu of the command drew on the top rows.
+TEST_F(MainLoopKeys, SelectionScreenIsRedrawnAfterAFunctionKey) {
+    AddFiles(30);
+    strcpy(options.pfCommands[1], "BOTTOM");  // F2; F4 is MARK with its menu
+    Keys({KEY_F2, 0x3E00, KEY_ESC, KEY_ENTER});
+    EXPECT_EQ(1, SelectFiles());
+    ExpectKeysUsed();
+    EXPECT_EQ(29, fileList.cursorLine);
+    EXPECT_EQ(Attr(BANNER), MemCell(LIST_FIRST_ROW + 16, 1).attribute);
+    EXPECT_EQ(Attr(DEFAULT), MemCell(LIST_FIRST_ROW, 1).attribute);
+    EXPECT_NE(std::string::npos, MemRowText(2).find("(enter finishes)"));
+}
+
 TEST_F(MainLoopKeys, SelectionOfAnEmptyListReadsNothing) {
     fileList.windowSpan = ComputeWindowSpan(0);
     MemPushKey(KEY_ENTER);
