@@ -229,10 +229,10 @@ int FindFirst(const char* name, FindRecord* record, uint32_t attributes) {
     }
     int handle = NO_SEARCH;
     int rc = HostFindFirst(name, attributes, record, &handle, searchDepth == 0);
-    if (rc == NO_ERROR) {
-        slot = handle;
-        searchHandles.lastUsed = handle;
-    }
+    if (rc == NO_ERROR) slot = handle;
+    // A search that found nothing has no handle: a FindClose after it must
+    // not close the search of an outer level that was used before.
+    searchHandles.lastUsed = handle;
     if (rc != ERROR_NO_MORE_FILES) LastError = rc;
     return rc;
 }

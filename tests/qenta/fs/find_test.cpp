@@ -214,4 +214,23 @@ TEST_F(FindTest, AbandonedSearchClosesItsLevels) {
     EXPECT_EQ(HostOpenSearches(), 0);
 }
 
+// A look-up that finds nothing leaves no handle behind it: the FindClose that
+// follows it must leave the outer level's search open and going.
+TEST_F(FindTest, FindCloseAfterAFailedSearchKeepsTheOuterLevel) {
+    MakeDir("empty");
+    MakeFile("a");
+    MakeFile("b");
+    FindRecord record;
+    searchDepth = 0;
+    ASSERT_EQ(FindFirst("C:\\*", &record, 0), NO_ERROR);
+    searchDepth = 1;
+    EXPECT_EQ(FindFirst("C:\\EMPTY\\*.TXT", &record, 0), ERROR_NO_MORE_FILES);
+    FindClose();
+    searchDepth = 0;
+    EXPECT_EQ(HostOpenSearches(), 1);
+    EXPECT_EQ(FindNext(&record), NO_ERROR);
+    EXPECT_EQ(FindNext(&record), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(HostOpenSearches(), 0);
+}
+
 }  // namespace
