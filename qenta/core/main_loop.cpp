@@ -5,7 +5,6 @@
 #include "qenta/core/main_loop.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/command_interpreter.h"
