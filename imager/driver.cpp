@@ -72,8 +72,10 @@ bool IsDriveArgument(const char* argument) {
 }
 
 bool IsHelpArgument(const char* argument) {
-    if (argument[0] == '?' || argument[0] == '/') return true;
-    return argument[0] != '\0' && (argument[1] == 'h' || argument[1] == 'H');
+    if (argument[0] == '?') return true;
+    if (argument[0] != '\0' && (argument[1] == 'h' || argument[1] == 'H')) return true;
+    // A leading slash is looked at only after the drive test: "/:" names a drive.
+    return argument[0] == '/' && !IsDriveArgument(argument);
 }
 
 bool IsFormatSwitch(const char* argument) {

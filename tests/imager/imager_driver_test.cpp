@@ -18,6 +18,7 @@ TEST(ImagerArguments, HowEachArgumentIsTaken) {
         {"A", false, false, false},   {"?", false, true, false},      {"chess.img", false, true, false},
         {"CH", false, true, false},   {"/x", false, true, false},     {"-f", false, false, true},
         {"/F", false, true, true},    {"disk.img", false, false, false}, {"", false, false, false},
+        {"/:", true, false, false},   {"?:", true, true, false},  // the drive test comes before the slash
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsDriveArgument(c.argument), c.drive) << c.argument;
