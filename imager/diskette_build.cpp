@@ -242,7 +242,10 @@ int BuildTracks() {
     driveCalls.getParams(driveState.handle, PARAMS_MEDIUM, &driveState.mediumParams);
     build.optical = g.cylinders > 80;
     build.bufferBytes = build.optical ? OPTICAL_BUFFER_BYTES : uint32_t(g.bytesPerSector) * g.sectorsPerTrack;
-    build.buffer = new (std::nothrow) uint8_t[build.bufferBytes];
+    // Zeroed and never shorter than a track call: what the image does not
+    // fill is written as zeros.
+    uint32_t allocation = build.optical ? build.bufferBytes : TrackBufferBytes(build.bufferBytes, g.sectorsPerTrack);
+    build.buffer = new (std::nothrow) uint8_t[allocation]();
     if (!build.buffer) {
         run.messageNumber = 451;
         return ERROR_NOT_ENOUGH_MEMORY;

@@ -17,7 +17,7 @@ namespace {
 constexpr TrackLayout BuiltInLayout() {
     TrackLayout layout{};
     layout.command = 1;
-    for (int n = 0; n < MAX_TRACK_SECTORS; ++n) layout.sectorTable[n] = {uint16_t(n + 1), 512};
+    for (int n = 0; n < MAX_TRACK_SECTORS; ++n) layout.sectorTable[n] = {uint16_t(n + 1), LAYOUT_SECTOR_BYTES};
     return layout;
 }
 
@@ -82,6 +82,11 @@ void SetTrackLayout(unsigned head, unsigned cylinder, unsigned sectors) {
     trackLayout.cylinder = uint16_t(cylinder);
     trackLayout.firstSector = 0;
     trackLayout.sectorCount = uint16_t(sectors);
+}
+
+uint32_t TrackBufferBytes(uint32_t bytes, unsigned sectors) {
+    uint32_t packet = LAYOUT_SECTOR_BYTES * (sectors < MAX_TRACK_SECTORS ? sectors : MAX_TRACK_SECTORS);
+    return bytes > packet ? bytes : packet;
 }
 
 int SetDeviceParams(uint8_t command, const DeviceParams* params) {

@@ -28,6 +28,12 @@ extern DriveState driveState;
 // count change.
 extern TrackLayout trackLayout;
 void SetTrackLayout(unsigned head, unsigned cylinder, unsigned sectors);
+// The sector size every entry of the packet's table names.
+constexpr uint32_t LAYOUT_SECTOR_BYTES = 512;
+// How large a track buffer of `bytes` must be allocated so that a track call
+// of `sectors` sectors stays inside it: the packet moves 512-byte sectors
+// even when the geometry's own sectors are smaller.
+uint32_t TrackBufferBytes(uint32_t bytes, unsigned sectors);
 
 int SetDeviceParams(uint8_t command, const DeviceParams* params);
 // Opens the drive named "A:" as a source and fills diskGeometry; 0 or an

@@ -88,7 +88,7 @@ uint64_t CheckSpace(const char* name, bool* noRoom) {
 int PackTracks() {
     const DiskGeometry& g = diskGeometry;
     uint32_t trackBytes = uint32_t(g.bytesPerSector) * g.sectorsPerTrack;
-    uint8_t* buffer = new (std::nothrow) uint8_t[trackBytes ? trackBytes : 1];
+    uint8_t* buffer = new (std::nothrow) uint8_t[TrackBufferBytes(trackBytes ? trackBytes : 1, g.sectorsPerTrack)]();
     if (!buffer) return ReportError(ERROR_NOT_ENOUGH_MEMORY, 419);
     for (unsigned cylinder = 0; cylinder < g.cylinders; ++cylinder) {
         for (unsigned head = 0; head < g.heads; ++head) {

@@ -159,6 +159,25 @@ TEST_F(ImagerBuild, ShortImageStopsWithEndOfFile) {
     EXPECT_EQ(calls.writes[TRACKS_720K - 2], 1);
 }
 
+// The track packet always names 512-byte sectors; an image whose own block
+// says 128 bytes per sector fills only a quarter of each track. The rest of
+// every track is written as zeros, never as memory beyond the track buffer.
+TEST_F(ImagerBuild, SmallSectorImageNeverWritesPastItsTrackBuffer) {
+    constexpr uint32_t SMALL_TRACK = 9 * 128, FULL_TRACK = 9 * 512;
+    image = Image(SMALL_TRACK * 80, {9, 2, 720, 0, 2, 128});  // not a table size: taken from its block
+    MakeDrive('B', "--type 360K --format 360K --boot");
+    std::string out;
+    EXPECT_EQ(Build(&out), 0) << out;
+    std::vector<uint8_t> medium = SavedMedium('B');
+    ASSERT_EQ(medium.size(), size_t(80) * FULL_TRACK);
+    for (size_t t = 0; t < 80; ++t) {
+        SCOPED_TRACE(t);
+        auto track = medium.begin() + ptrdiff_t(t * FULL_TRACK);
+        EXPECT_TRUE(std::equal(track, track + SMALL_TRACK, image.begin() + ptrdiff_t(t * SMALL_TRACK)));
+        EXPECT_TRUE(std::all_of(track + SMALL_TRACK, track + FULL_TRACK, [](uint8_t b) { return b == 0; }));
+    }
+}
+
 TEST_F(ImagerBuild, ImageWithoutATrackShapeIsNotBuilt) {
     image.assign(3000, 0);  // no table size, no parameter block
     MakeDrive('B', "--type 720K --format 720K --boot");
