@@ -26,6 +26,8 @@ constexpr TrackLayout BuiltInLayout() {
 enum ForcedFrom { FROM_NO_BLOCK = 23, FROM_EIGHT_SECTORS = 17 };
 
 constexpr uint32_t FORCED_BUFFER_BYTES = 10000;
+// The buffer of the forced 1.44M path: a track of 36 sectors and one byte.
+constexpr uint32_t STANDARD_BUFFER_BYTES = 36 * 512 + 1;
 
 int FinishGeometry() {
     ComputeCylinders(&diskGeometry);
@@ -57,20 +59,25 @@ int ForceHighDensity(ForcedFrom from) {
 }
 
 // A medium outside the rules: take it as 1.44M, or as 1.2M when the drive
-// cannot hold 18 sectors on a track.
-void ForceStandard() {
+// cannot hold 18 sectors on a track. 0, or 8 when there is no memory for
+// the track buffer, which ends the run.
+int ForceStandard() {
     int rc = driveCalls.getParams(driveState.handle, PARAMS_RECOMMENDED, &driveState.defaultParams);
     if (rc) ReportError(rc, 120);
     GeometryFromParams(builtIn144M, &diskGeometry);
     SetDeviceParams(PARAMS_FORCE, &builtIn144M);
+    uint8_t* buffer = new (std::nothrow) uint8_t[STANDARD_BUFFER_BYTES];
+    if (!buffer) return ReportError(ERROR_NOT_ENOUGH_MEMORY, 300);
+    delete[] buffer;
     SetTrackLayout(0, 0, 18);
-    if (driveCalls.verifyTrack(driveState.handle, &trackLayout) != ERROR_INVALID_PARAMETER) return;
+    if (driveCalls.verifyTrack(driveState.handle, &trackLayout) != ERROR_INVALID_PARAMETER) return NO_ERROR;
     GeometryFromParams(builtIn12M, &diskGeometry);
     diskGeometry.sectorsPerTrack = 15;
     rc = SetDeviceParams(PARAMS_FORCE, &builtIn12M);
     if (rc) ReportError(rc, 36);
     SetTrackLayout(0, 0, 15);
     driveCalls.verifyTrack(driveState.handle, &trackLayout);
+    return NO_ERROR;
 }
 
 }  // namespace
@@ -120,7 +127,10 @@ int ReadDiskGeometry(const char* driveName) {
     unsigned blockCylinders = driveState.mediumParams.cylinders;
     if (diskGeometry.sectorsPerTrack == OPTICAL_SECTORS) blockCylinders = diskGeometry.cylinders = OPTICAL_CYLINDERS;
     if (diskGeometry.sectorsPerTrack == 8 && blockCylinders == 80) return ForceHighDensity(FROM_EIGHT_SECTORS);
-    if (!IsStandardGeometry(diskGeometry, blockCylinders)) ForceStandard();
+    if (!IsStandardGeometry(diskGeometry, blockCylinders)) {
+        rc = ForceStandard();
+        if (rc) return rc;
+    }
     return FinishGeometry();
 }
 
