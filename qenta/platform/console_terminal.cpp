@@ -472,6 +472,8 @@ bool TakeRecord(bool moreMayCome, ConsoleKey* key, bool* needMore) {
         *needMore = true;
         return false;
     }
+    // A full buffer cannot wait for more: nothing more fits.
+    if (term.inputLength >= INPUT_BUFFER_SIZE) moreMayCome = false;
     int taken = DecodeTermKey(term.input, term.inputLength, moreMayCome, key);
     if (taken == 0) {
         *needMore = true;

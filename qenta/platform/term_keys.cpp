@@ -528,6 +528,7 @@ int DecodeSs3(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* ke
 }
 
 int DecodeEscape(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* key) {
+    if (length >= TERM_KEY_MAX_SEQUENCE) moreMayCome = false;
     if (length == 1) {
         if (moreMayCome) return 0;
         DeliverNamed(key, KEY_ESCAPE, 0);

@@ -15,7 +15,11 @@
 // moreMayCome false, so that a lone Esc is the Esc key). A sequence that
 // carries no key (a key release, a terminal reply, an unknown sequence) is
 // taken with key->status 0. length is at least 1.
+// A sequence still open after TERM_KEY_MAX_SEQUENCE bytes is no key that a
+// terminal sends (garbage, or a paste that began with Esc [), so it is not
+// waited for: otherwise it could fill the caller's buffer and never end.
 int DecodeTermKey(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* key);
+constexpr int TERM_KEY_MAX_SEQUENCE = 64;
 
 // Fits the decoder to the terminal named by TERM. The Linux console and
 // rxvt send Shift+F1 and Shift+F2 as the codes that xterm gives F11 and F12;

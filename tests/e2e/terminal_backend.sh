@@ -80,6 +80,11 @@ wait_for "K04 1071 0000 100x30"
 # The new set-up cleared the screen before the key was shown.
 tmx capture-pane -p | grep -qF "K00" && fail "the screen was not set up again after the resize"
 tmx resize-window -x 80 -y 25
+# Esc [ and a run of digits longer than the input buffer is no key; the
+# reader gives up on it instead of waiting for its end for ever.
+tmx send-keys -l $'\e['"$(printf '1%.0s' $(seq 300))"
+tmx send-keys z
+wait_for "2C7A 0000 80x25"
 tmx send-keys Escape
 wait_for "EXIT=0"
 

@@ -161,6 +161,20 @@ TEST(DecodeTermKey, IncompleteSequencesWaitThenStandAlone) {
     EXPECT_EQ(key.status, 0);
 }
 
+TEST(DecodeTermKey, ASequenceThatNeverEndsIsNotWaitedFor) {
+    // Esc [ and a long run of digits (a paste, line noise): the decoder
+    // gives up on it at its limit, so the reader's buffer cannot fill with
+    // a sequence it waits on for ever.
+    ConsoleKey key;
+    std::string endless = "\x1b[" + std::string(TERM_KEY_MAX_SEQUENCE, '1');
+    EXPECT_EQ(Decode(endless, true, &key), 2);
+    EXPECT_EQ(key.status, KEY_STATUS_CHARACTER);
+    std::string digits = "\x1bO" + std::string(TERM_KEY_MAX_SEQUENCE, '5');
+    EXPECT_GT(Decode(digits, true, &key), 0);
+    // Below the limit it still waits.
+    EXPECT_EQ(Decode("\x1b[" + std::string(TERM_KEY_MAX_SEQUENCE - 3, '1'), true, &key), 0);
+}
+
 TEST(DecodeTermKey, KeysInOneReadComeOutOneByOne) {
     // Shift+Down, F1, Alt+x and Esc as one burst of bytes (Esc last, so it
     // waits for the timeout).
