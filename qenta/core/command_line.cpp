@@ -97,6 +97,8 @@ static void AppendSource(char* sourceString, const char* argument) {
     size_t used = strlen(sourceString);
     size_t length = strlen(argument);
     if (used + length + 1 > SOURCE_STRING_MAX) {
+        // A rejected argument brings only its blank: nothing was left out.
+        if (length == 0) return;
         char line[300];
         snprintf(line, sizeof line, "Command line too long, %.255s ignored\n", argument);
         WriteStdout(line);

@@ -187,6 +187,8 @@ TEST_F(CommandLineDeathTest, FormsThatEndTheProgram) {
          "^to /PROFILE you must specify a profile name, and an QENTA tempfile name!!\n"
          "QENTA 0\\.06  "},
         {{"/D", "/PROFILE", "a", "b"}, 1, "^to /PROFILE you must specify"},
+        // A full source string: the bad option's blank is not news.
+        {{"C:\\" + std::string(123, 'A'), "/x"}, 1, "^Invalid option /X\nQENTA 0\\.06  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.size());
