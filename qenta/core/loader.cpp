@@ -198,7 +198,15 @@ static bool Listable(const FindRecord& record) {
 static bool IsSubdirectory(const FindRecord& record);
 static int SearchSubdirectory(const char* dirPath, const char* name);
 
+// A host tree can go deeper than an OS/2 search name reaches; such a
+// directory is passed over, since the refused search would bring up a
+// critical error and giving up there would end the whole load.
+static bool FitsSearchName(const char* dirPath, const char* pattern) {
+    return strlen(dirPath) + strlen(pattern) <= static_cast<size_t>(MAX_PATH_LENGTH);
+}
+
 static int SearchSubdirectories(const char* dirPath) {
+    if (!FitsSearchName(dirPath, "\\*.*")) return 1;
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s\\*.*", dirPath);
     FindRecord record;
@@ -266,9 +274,10 @@ static bool IsSubdirectory(const FindRecord& record) {
 
 // The directory's own entries; with keep, also its subdirectories' names.
 static int SearchEntries(const char* dirPath, SubdirNames* keep) {
+    const char* pattern = loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*";
+    if (!FitsSearchName(dirPath, pattern)) return 1;
     char searchName[SEARCH_NAME_SIZE];
-    snprintf(searchName, sizeof searchName, "%s%s", dirPath,
-             loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*");
+    snprintf(searchName, sizeof searchName, "%s%s", dirPath, pattern);
     FindRecord record;
     int found = FirstEntry(searchName, &record);
     if (found == -1) return 0;

@@ -239,6 +239,33 @@ TEST_F(LoadingTest, MemoryShortageStopsTheSearchKeepingWhatWasAdded) {
     EXPECT_NE(std::string::npos, MemRowText(1).find("Request canceled"));
 }
 
+// A host tree deeper than a search name can reach: what lies within reach
+// is listed, the rest is passed over without a critical error, and the
+// search goes on with the next directories.
+TEST_F(LoadingTest, DirectoriesTooDeepToSearchArePassedOver) {
+    std::string chain = "c/DEEP";
+    for (int level = 0; level < 24; level++) {
+        chain += "/DIRECTORY_" + std::to_string(10 + level);
+        if (level == 4) MakeFile(chain + "/MID.TXT");
+    }
+    MakeFile(chain + "/BOTTOM.TXT");
+    MakeFile("c/DEEP/AAA/FIRST.TXT");
+    MakeFile("c/DEEP/ZZZ/LATER.TXT");
+    for (const char* source : {"/T C:\\DEEP", "/T C:\\DEEP\\*.TXT"}) {
+        SCOPED_TRACE(source);
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        int underruns = MemKeyUnderruns();
+        EXPECT_EQ(1, Load(source, 0));
+        EXPECT_EQ(underruns, MemKeyUnderruns());
+        Names names;
+        for (const std::string& line : Lines()) names.push_back(line.substr(line.rfind('\\') + 1));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ((Names{"FIRST.TXT", "LATER.TXT", "MID.TXT"}), names);
+        EXPECT_EQ(0, LastError);
+    }
+}
+
 struct FullPathCase {
     const char* input;
     const char* output;  // null: cannot be made absolute
