@@ -38,7 +38,9 @@ make_image() {  # kb options file
 # The medium of drive B is the image, and its file reads back.
 check_medium() {  # image what
   "$EMUDRIVE_BIN" save "$work/b.drive" "$work/saved.img" >/dev/null || { fail "$2: save"; return; }
-  cmp -s -n "$(stat -c %s "$1")" "$1" "$work/saved.img" || fail "$2: medium differs from the image"
+  # The whole medium, its length too: tracks formatted beyond the image's
+  # own would show as a longer medium.
+  cmp -s "$1" "$work/saved.img" || fail "$2: medium differs from the image"
   mdir -i "$work/saved.img" :: 2>/dev/null | grep -q NOTE || fail "$2: mdir does not list the file"
   mtype -i "$work/saved.img" ::NOTE.TXT 2>/dev/null | grep -q "round trip" || fail "$2: mtype"
 }
