@@ -96,8 +96,11 @@ void VideoInit() {
                       "80 column by 25 row display.\n");
 }
 
+// Bottom row, right column and line count 0xFFFF reach the edges of the
+// device as it is now, which after a child program or a resize may already
+// be larger than the size VideoInit last found.
 void ClearScreen() {
-    console->scroll(0, 0, video.rows - 1, video.columns - 1, video.rows, Attr(DEFAULT));
+    console->scroll(0, 0, 0xFFFF, 0xFFFF, 0xFFFF, Attr(DEFAULT));
 }
 
 void ScrollList(int direction) {

@@ -13,6 +13,7 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/platform/console.h"
 #include "qenta/platform/console_memory.h"
 #include "qenta/ui/screen.h"
 
@@ -122,14 +123,20 @@ protected:
             ASSERT_TRUE(AddEntry("C:\\DATA", &record, &pathSlot));
         }
         fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+        savedOptions = options;
     }
-    void TearDown() override { ClearFileList(); }
+    void TearDown() override {
+        ClearFileList();
+        options = savedOptions;
+    }
 
     void View(int top, int bottom, int cursor) {
         fileList.topLine = top;
         fileList.bottomLine = bottom;
         fileList.cursorLine = cursor;
     }
+
+    OptionsBlock savedOptions;
 };
 
 TEST_F(RedrawAfterResize, ATallerScreenGetsTheLongerWindow) {
@@ -156,6 +163,25 @@ TEST_F(RedrawAfterResize, AShorterScreenPullsTheCursorIntoTheWindow) {
     EXPECT_EQ(fileList.bottomLine, 26);
     EXPECT_EQ(fileList.cursorLine, 26);
     EXPECT_EQ(MemRowText(22, 0, 5), "Line=");
+}
+
+TEST_F(RedrawAfterResize, EveryCellOfAScreenThatGrewUnderAChildIsBlankedOnDefault) {
+    // The child leaves the terminal at 100 x 50; the device has that size
+    // before the redraw's first call, while the video state still says 80 x 25.
+    options.colourAttributes[DEFAULT] = 0x1E;
+    View(0, 16, 3);
+    console->suspend();
+    MemConsoleResize(100, 50);
+    int columns, rows;
+    bool colour;
+    console->resume(&columns, &rows, &colour);
+    RedrawScreen();
+    for (int row : {0, 30, 49})
+        for (int column : {85, 99}) {
+            EXPECT_EQ(MemCell(row, column).character, ' ') << row << "," << column;
+            EXPECT_EQ(MemCell(row, column).attribute, 0x1E) << row << "," << column;
+        }
+    EXPECT_EQ(MemCell(30, 40).attribute, 0x1E);
 }
 
 TEST_F(RedrawAfterResize, AResizeEventRedrawsBeforeTheNextKeyActs) {
