@@ -106,11 +106,13 @@ void RecommendedParams(const EmuDrive* emu, DeviceParams* params) {
 }
 
 // The block of the medium: its boot sector's BPB with the drive's cylinders,
-// type and attributes; 31 when track 0 has no readable boot sector with one.
+// type and attributes; 31 when track 0 holds no boot sector with one, 30
+// when the boot sector is there but does not read back.
 int MediumParams(Drive* drive, DeviceParams* params) {
     EmuDrive* emu = EmuOf(drive);
     const EmuTrack& first = emu->tracks[0];
-    if (first.sectors == 0 || first.fault != EMU_FAULT_NONE) return ERROR_GEN_FAILURE;
+    if (first.sectors == 0 || first.fault == EMU_FAULT_MISSING) return ERROR_GEN_FAILURE;
+    if (first.fault == EMU_FAULT_CRC) return ERROR_READ_FAULT;
     uint8_t sector[1024];
     int rc = ReadData(drive, sector, first.sectorSize, 0);
     if (rc != NO_ERROR) return rc;

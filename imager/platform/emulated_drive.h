@@ -20,7 +20,8 @@
 // gives the sectors per track and the sector size of every track in it.
 // Tracks that no run names are unformatted. "fault" lines name one track
 // each: crc makes reads and verifies of the track fail with 23 (writes go
-// through), missing makes every access fail with 27 (sector not found).
+// through; on track 0 the medium's parameter block then fails with 30, read
+// fault), missing makes every access fail with 27 (sector not found).
 // Faults stay through formatting, as a damaged surface does. The "default"
 // and "forced" lines, written in hex, appear only while such a block is set.
 // The "fixed" line, written only when on, stands in for a hard disk named

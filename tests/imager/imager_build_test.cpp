@@ -186,7 +186,15 @@ TEST_F(ImagerBuild, ImageWithoutATrackShapeIsNotBuilt) {
 }
 
 TEST_F(ImagerBuild, UnreadableMediumNeedsTheFormatSwitch) {
-    MakeDrive('B', "--type 720K --unformatted");
+    MakeDrive('B', "--type 720K --format 720K --boot");
+    ASSERT_EQ(Emudrive("fault " + Path("b.drive") + " 0/0 crc"), 0);  // the boot sector reads badly
+    EXPECT_EQ(Build(), ERROR_READ_FAULT);
+    EXPECT_EQ(run.messageNumber, 47);
+    EXPECT_TRUE(calls.writes.empty());
+
+    calls = CallRecord{};
+    run = ImagerRun{};
+    MakeDrive('B', "--type 720K --unformatted --force");
     EXPECT_EQ(Build(), ERROR_GEN_FAILURE);
     EXPECT_EQ(run.messageNumber, 47);
     EXPECT_TRUE(calls.writes.empty());
