@@ -157,6 +157,10 @@ void InstallSignals() {
     sigaction(SIGWINCH, &action, nullptr);  // before ncurses, which then keeps its hands off
     action.sa_handler = FatalSignal;
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signal, &action, nullptr);
+    // A crash must not leave the shell a raw terminal in the kitty mode
+    // either; the default action (a core) follows once it is given back.
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 
 void TerminalSize(int* columns, int* rows) {

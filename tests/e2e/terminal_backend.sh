@@ -39,7 +39,7 @@ start_shell() {
 }
 
 run_driver() {
-    tmx send-keys "clear; $1 QENTA_TERMINAL_DRIVER=1 '$DRIVER' --gtest_filter=TerminalDriver.* --gtest_brief=1; echo EXIT=\$?" Enter
+    tmx send-keys "clear; ulimit -c 0; $1 QENTA_TERMINAL_DRIVER=1 '$DRIVER' --gtest_filter=TerminalDriver.* --gtest_brief=1; echo EXIT=\$?" Enter
     wait_for "DRIVER READY"
 }
 
@@ -106,6 +106,16 @@ kill -TERM "$driver_pid"
 wait_for "EXIT=143"
 state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
 [ "$state" = "0 1" ] || fail "terminal not restored after SIGTERM: $state"
+
+# --- a crash while the full screen is up -----------------------------------
+run_driver ""
+shell_pid=$(tmx display-message -p '#{pane_pid}')
+driver_pid=$(pgrep -P "$shell_pid" | head -1)
+[ -n "$driver_pid" ] || fail "driver process not found"
+kill -SEGV "$driver_pid"
+wait_for "EXIT=139"
+state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
+[ "$state" = "0 1" ] || fail "terminal not restored after SIGSEGV: $state"
 
 # --- monochrome under NO_COLOR ---------------------------------------------
 run_driver "NO_COLOR=1"
