@@ -119,6 +119,9 @@ void WritePadded(const char* text, int width, uint8_t attribute, CellPosition p)
     char* buffer = static_cast<char*>(AllocOrReport(PADDED_BUFFER_SIZE));
     if (buffer == nullptr) return;
     if (width > PADDED_BUFFER_SIZE) width = PADDED_BUFFER_SIZE;
+    // A width computed below zero writes nothing (the padding count would
+    // run past the buffer).
+    if (width < 0) width = 0;
     int length = static_cast<int>(strnlen(text, width));
     memcpy(buffer, text, length);
     memset(buffer + length, ' ', width - length);

@@ -87,6 +87,8 @@ TEST_F(ScreenTest, WritePaddedPadsOrCutsToTheWidth) {
         {"abcdef", 3, "abc-----"},
         {"", 2, "  ------"},
         {"abc", 0, "--------"},
+        {"abc", -4, "--------"},
+        {"a text far longer than the width", 6, "a text--"},
     };
     for (const Case& c : cases) {
         Paint('-', 0x07);
@@ -95,7 +97,7 @@ TEST_F(ScreenTest, WritePaddedPadsOrCutsToTheWidth) {
         if (c.width > 0) {
             EXPECT_EQ(MemCell(3, 10 + c.width - 1).attribute, 0x4F);
         }
-        EXPECT_EQ(MemCell(3, 10 + c.width).attribute, 0x07);
+        EXPECT_EQ(MemCell(3, 10 + (c.width > 0 ? c.width : 0)).attribute, 0x07);
     }
 }
 
