@@ -25,6 +25,8 @@ TEST_F(LoadingTest, PathTokensFindTheirFiles) {
         {"C:,D:", {"C:\\WORK\\A.TXT", "C:\\WORK\\B.TXT", "C:\\WORK\\lower.txt",
                    "D:\\WORK\\NOTE.TXT"}},
         {"CD:\\OS2\\*.EXE", {"C:\\OS2\\CMD.EXE", "D:\\OS2\\D.EXE"}},
+        {"CD:*.TXT", {"C:\\WORK\\A.TXT", "C:\\WORK\\B.TXT", "C:\\WORK\\lower.txt",
+                      "D:\\WORK\\NOTE.TXT"}},
         {"OS\\SUB", {"C:\\WORK\\OS\\SUB\\F.TXT"}},
         {"..\\OS2\\SUB\\*.EXE", {"C:\\OS2\\SUB\\DEEP.EXE"}},
         {"\\BIN\\TOOL.*", {"C:\\BIN\\TOOL.COM", "C:\\BIN\\TOOL.EXE"}},
