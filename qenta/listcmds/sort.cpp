@@ -280,9 +280,9 @@ namespace {
 
 // What this SORT command has written into RefreshString and SortSpec.
 struct SortRecording {
-    bool started;      // the first pair is recorded
-    bool refreshOpen;  // RefreshString ends with this command's /S text
-    bool specOpen;     // SortSpec still takes pairs
+    bool started;       // the first pair is recorded
+    bool refreshOpen;   // RefreshString ends with this command's /S text
+    bool sortSpecOpen;  // SortSpec still takes pairs
 };
 
 constexpr size_t REFRESH_CAPACITY = REFRESH_STRING_MAX + 1;  // with the trailing blank
@@ -320,14 +320,14 @@ void RecordRefresh(SortRecording* recording, char letter, char direction) {
     strcat(RefreshString, pair);
 }
 
-void RecordSpec(SortRecording* recording, char letter, char direction) {
+void RecordSortSpec(SortRecording* recording, char letter, char direction) {
     if (!recording->started) {
         SortSpec[0] = 0;
-        recording->specOpen = true;
+        recording->sortSpecOpen = true;
     }
     size_t length = strlen(SortSpec);
-    if (!recording->specOpen || length + 2 > SORT_SPEC_MAX) {
-        recording->specOpen = false;
+    if (!recording->sortSpecOpen || length + 2 > SORT_SPEC_MAX) {
+        recording->sortSpecOpen = false;
         return;
     }
     SortSpec[length] = letter;
@@ -339,7 +339,7 @@ void RecordSortPair(SortRecording* recording, int key, int direction) {
     char letter = sortKeyNames[key][0];
     char directionLetter = direction > 0 ? 'A' : 'D';
     RecordRefresh(recording, letter, directionLetter);
-    RecordSpec(recording, letter, directionLetter);
+    RecordSortSpec(recording, letter, directionLetter);
     recording->started = true;
 }
 

@@ -168,31 +168,32 @@ TEST_F(SortCommandTest, AnEmptyListShowsTheMenusAndSortsNothing) {
     EXPECT_STREQ(SortSpec, "NA");
 }
 
-struct SpecCase {
-    const char* spec;
+struct SortSpecCase {
+    const char* sortSpec;
     const char* order;
     int sortKey;
 };
 
-class ApplySortSpecTable : public SortCommandTest, public ::testing::WithParamInterface<SpecCase> {};
+class ApplySortSpecTable : public SortCommandTest, public ::testing::WithParamInterface<SortSpecCase> {};
 
 TEST_P(ApplySortSpecTable, AppliesThePairsUntilOneIsUnknown) {
     AddFiles({{"B.X", 1, 0, '.', PackDate(2020, 1, 1)}, {"A.Y", 2, 0, '.', PackDate(2021, 1, 1)},
               {"A.X", 3, 0, '.', PackDate(2020, 1, 1)}, {"B.Y", 4, 0, '.', PackDate(2022, 1, 1)}});
-    strcpy(SortSpec, GetParam().spec);
+    const SortSpecCase& c = GetParam();
+    strcpy(SortSpec, c.sortSpec);
     ApplySortSpec();
-    EXPECT_EQ(Order(), GetParam().order) << GetParam().spec;
-    EXPECT_EQ(fileList.sortKey, GetParam().sortKey) << GetParam().spec;
-    EXPECT_STREQ(SortSpec, GetParam().spec);
+    EXPECT_EQ(Order(), c.order) << c.sortSpec;
+    EXPECT_EQ(fileList.sortKey, c.sortKey) << c.sortSpec;
+    EXPECT_STREQ(SortSpec, c.sortSpec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Specs, ApplySortSpecTable,
-    ::testing::Values(SpecCase{"", "0123", -1}, SpecCase{"DD", "3120", SORT_DATE},
-                      SpecCase{"XA", "0123", -1}, SpecCase{"NX", "0123", -1},
-                      SpecCase{"NAQ", "1203", SORT_NAME}, SpecCase{"NAED", "1320", SORT_EXTENSION},
-                      SpecCase{"UA", "0123", -1}, SpecCase{"SDNA", "2130", SORT_NAME},
-                      SpecCase{"na", "0123", -1}));
+    SortSpecs, ApplySortSpecTable,
+    ::testing::Values(SortSpecCase{"", "0123", -1}, SortSpecCase{"DD", "3120", SORT_DATE},
+                      SortSpecCase{"XA", "0123", -1}, SortSpecCase{"NX", "0123", -1},
+                      SortSpecCase{"NAQ", "1203", SORT_NAME}, SortSpecCase{"NAED", "1320", SORT_EXTENSION},
+                      SortSpecCase{"UA", "0123", -1}, SortSpecCase{"SDNA", "2130", SORT_NAME},
+                      SortSpecCase{"na", "0123", -1}));
 
 TEST_F(SortCommandTest, DefaultSortingNoticeFromTwoHundredAndFiftyOneLines) {
     for (int lines : {250, 251}) {
