@@ -3,7 +3,8 @@
 // the terminal's cursor style) and raw keyboard bytes to OS/2 key records
 // through the decoder of term_keys.h. ncurses sends only what changed on the
 // screen; its own key handling is not used. The terminal is given back
-// (kitty keyboard flags popped, cursor style reset, normal tty modes) on
+// (kitty keyboard flags popped, xterm's Alt mode put back, cursor style
+// reset, normal tty modes) on
 // every way out: close, child programs, text for standard output, fatal
 // signals.
 #include <curses.h>
@@ -47,6 +48,8 @@ struct TerminalConsole {
     bool utf8;                     // the locale can show the glyphs
     bool kittyAvailable;           // the terminal answered the kitty keyboard query
     bool kittyPushed;              // our flags are on the terminal's stack now
+    bool metaEscapeWanted;         // an xterm without the kitty protocol: Alt must send Esc
+    bool metaEscapeSet;            // its Meta-sends-Esc mode is ours now (saved before)
     bool cursorStyleSent;          // a cursor style was set and must be reset at the end
     int cursorRow;                 // cursor as the screen services placed it
     int cursorColumn;
@@ -95,6 +98,23 @@ void PopKitty() {
     term.kittyPushed = false;
 }
 
+// xterm by default sends Alt+letter as the letter with bit 7 set (in a
+// UTF-8 locale an accented character), which no key reader can tell from a
+// typed accent; its mode 1036 makes Alt send Esc and the key instead. The
+// mode the user had is saved first (XTSAVE) and put back on the way out
+// (XTRESTORE).
+void SetMetaEscape() {
+    if (!term.metaEscapeWanted || term.metaEscapeSet) return;
+    WriteRaw("\x1b[?1036s\x1b[?1036h");
+    term.metaEscapeSet = true;
+}
+
+void ResetMetaEscape() {
+    if (!term.metaEscapeSet) return;
+    WriteRaw("\x1b[?1036r");
+    term.metaEscapeSet = false;
+}
+
 // DECSCUSR through terminfo's Ss where the entry has it, else the plain
 // sequence on terminals that are not the Linux console.
 void SendCursorStyle(int style) {
@@ -127,6 +147,7 @@ void ResetCursorStyle() {
 void LeaveFullScreen(TermMode next) {
     if (term.mode == TERM_FULL) {
         PopKitty();
+        ResetMetaEscape();
         ResetCursorStyle();
         curs_set(1);
         endwin();
@@ -344,6 +365,8 @@ void DetectKitty() {
         replies = ScanTermReplies(term.input, term.inputLength);
     }
     term.kittyAvailable = replies.kittyFlags;
+    const char* type = getenv("TERM");
+    term.metaEscapeWanted = !term.kittyAvailable && type != nullptr && strncmp(type, "xterm", 5) == 0;
 }
 
 bool EnsureScreen() {
@@ -383,6 +406,7 @@ bool EnterFullScreen() {
     term.sentStyle = -1;
     wrefresh(stdscr);
     PushKitty();
+    SetMetaEscape();
     term.lastFlush = Now();
     return true;
 }

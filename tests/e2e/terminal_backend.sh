@@ -117,6 +117,25 @@ wait_for "EXIT=139"
 state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
 [ "$state" = "0 1" ] || fail "terminal not restored after SIGSEGV: $state"
 
+# --- xterm: Alt sends Esc while the full screen is up, and the user's mode
+# comes back at the end ------------------------------------------------------
+OUTPUT="$(mktemp)"
+trap 'cleanup; rm -f "$OUTPUT"' EXIT
+tmx pipe-pane -o "cat > '$OUTPUT'"
+run_driver "TERM=xterm-256color"
+tmx send-keys Escape
+wait_for "EXIT=0"
+tmx pipe-pane
+grep -qF $'\e[?1036s\e[?1036h' "$OUTPUT" || fail "xterm's Meta-sends-Esc mode was not set"
+grep -qF $'\e[?1036r' "$OUTPUT" || fail "xterm's Meta-sends-Esc mode was not put back"
+: > "$OUTPUT"
+tmx pipe-pane -o "cat > '$OUTPUT'"
+run_driver ""
+tmx send-keys Escape
+wait_for "EXIT=0"
+tmx pipe-pane
+grep -qF $'\e[?1036' "$OUTPUT" && fail "mode 1036 sent to a terminal that is not an xterm"
+
 # --- monochrome under NO_COLOR ---------------------------------------------
 run_driver "NO_COLOR=1"
 wait_for "COLOUR 0"
