@@ -414,9 +414,9 @@ void ApplySortSpec() {
     for (const char* pair = SortSpec; pair[0] != 0; pair += 2) {
         int direction = pair[1] == 'A' ? 1 : (pair[1] == 'D' ? -1 : 0);
         if (direction == 0) return;
+        SortDirection = direction;
         int key = KeyOfLetter(pair[0]);
         if (key < 0) return;
-        SortDirection = direction;
         if (!SortLines(fileList.order, fileList.lineCount, 4, sortComparators[key], sortKeyNames[key], 1))
             return;
         fileList.sortKey = key;

@@ -172,6 +172,7 @@ struct SortSpecCase {
     const char* sortSpec;
     const char* order;
     int sortKey;
+    int direction;  // SortDirection afterwards, from +1
 };
 
 class ApplySortSpecTable : public SortCommandTest, public ::testing::WithParamInterface<SortSpecCase> {};
@@ -181,19 +182,24 @@ TEST_P(ApplySortSpecTable, AppliesThePairsUntilOneIsUnknown) {
               {"A.X", 3, 0, '.', PackDate(2020, 1, 1)}, {"B.Y", 4, 0, '.', PackDate(2022, 1, 1)}});
     const SortSpecCase& c = GetParam();
     strcpy(SortSpec, c.sortSpec);
+    SortDirection = 1;
     ApplySortSpec();
     EXPECT_EQ(Order(), c.order) << c.sortSpec;
     EXPECT_EQ(fileList.sortKey, c.sortKey) << c.sortSpec;
+    EXPECT_EQ(SortDirection, c.direction) << c.sortSpec;
     EXPECT_STREQ(SortSpec, c.sortSpec);
 }
 
+// A pair's direction is in force before its key letter is looked up, so XD
+// leaves the direction descending.
 INSTANTIATE_TEST_SUITE_P(
     SortSpecs, ApplySortSpecTable,
-    ::testing::Values(SortSpecCase{"", "0123", -1}, SortSpecCase{"DD", "3120", SORT_DATE},
-                      SortSpecCase{"XA", "0123", -1}, SortSpecCase{"NX", "0123", -1},
-                      SortSpecCase{"NAQ", "1203", SORT_NAME}, SortSpecCase{"NAED", "1320", SORT_EXTENSION},
-                      SortSpecCase{"UA", "0123", -1}, SortSpecCase{"SDNA", "2130", SORT_NAME},
-                      SortSpecCase{"na", "0123", -1}));
+    ::testing::Values(SortSpecCase{"", "0123", -1, 1}, SortSpecCase{"DD", "3120", SORT_DATE, -1},
+                      SortSpecCase{"XA", "0123", -1, 1}, SortSpecCase{"XD", "0123", -1, -1},
+                      SortSpecCase{"NX", "0123", -1, 1}, SortSpecCase{"NAQ", "1203", SORT_NAME, 1},
+                      SortSpecCase{"NAED", "1320", SORT_EXTENSION, -1},
+                      SortSpecCase{"UA", "0123", -1, 1}, SortSpecCase{"SDNA", "2130", SORT_NAME, 1},
+                      SortSpecCase{"na", "0123", -1, 1}));
 
 TEST_F(SortCommandTest, DefaultSortingNoticeFromTwoHundredAndFiftyOneLines) {
     for (int lines : {250, 251}) {
