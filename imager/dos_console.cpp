@@ -29,6 +29,10 @@ ConsoleState console;
 // How long a key wait on a standard input that is no terminal waits for
 // bytes that are still on their way before it goes on without one.
 constexpr int PIPE_KEY_WAIT_MS = 1000;
+// The bytes of one key's escape sequence come from the terminal together;
+// a longer pause ends the key.
+constexpr int KEY_SEQUENCE_GAP_MS = 30;
+constexpr int ESCAPE = 0x1B;
 
 void WriteAll(int fd, const char* text, size_t length) {
     while (length > 0) {
@@ -150,7 +154,15 @@ int KbdCharIn() {
         if (InputReady(PIPE_KEY_WAIT_MS)) ReadByte();
         return 0;
     }
-    return WithRawTerminal([] { return ReadByte(); });
+    return WithRawTerminal([] {
+        int c = ReadByte();
+        // A function or cursor key arrives as an escape sequence: one key,
+        // not one per byte, so the rest of it is taken with it.
+        if (c == ESCAPE)
+            while (InputReady(KEY_SEQUENCE_GAP_MS) && ReadByte() >= 0) {
+            }
+        return c;
+    });
 }
 
 int ReadAnswerChar() {

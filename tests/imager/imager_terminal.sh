@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The help pages' key waits in a real terminal (tmux): one key turns one
+# page, also a cursor or function key that the terminal sends as several
+# bytes, and the help ends with exit code 0.
+set -u
+: "${TELVARIS_BIN:?}"
+command -v tmux >/dev/null || { echo "skipped: no tmux"; exit 0; }
+work=$(mktemp -d /tmp/imager_terminal.XXXXXX)
+sock="imager_terminal_$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+screen() { tmux -L "$sock" capture-pane -p -S -200 -t imager; }
+# Waits until the screen shows a text, up to 5 s.
+wait_for() {
+  for _ in $(seq 50); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Lines of page n that no other page has.
+page_text=(
+  ""
+  "works for most of the standard diskette formats"
+  "TELVARION usage:"
+  "to build a diskette from a diskette image file:"
+  "to test a source file:"
+  "to test a diskette:"
+  "Error messages may be"
+  "Supported diskette formats are:"
+)
+# The screen shows pages up to n and none after.
+expect_pages() {  # n what
+  wait_for "${page_text[$1]}" || fail "$2: page $1 not shown"
+  sleep 0.3  # room for a page too many to appear
+  local next=$(($1 + 1))
+  [ "$next" -le 7 ] && screen | grep -qF -- "${page_text[$next]}" && fail "$2: page $next shown too"
+  return 0
+}
+
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s imager \
+  "TELVARIS_DRIVES= '$TELVARIS_BIN' '?'; echo \"exit=\$?\"; sleep 30"
+wait_for "Press a key to continue" || fail "no first key wait"
+tmux -L "$sock" send-keys -t imager Up
+expect_pages 1 "cursor key"
+tmux -L "$sock" send-keys -t imager F5
+expect_pages 2 "function key"
+tmux -L "$sock" send-keys -t imager x
+expect_pages 3 "letter key"
+tmux -L "$sock" send-keys -t imager Escape
+expect_pages 4 "escape key alone"
+for n in 5 6 7; do
+  tmux -L "$sock" send-keys -t imager Enter
+  expect_pages "$n" "Enter"
+done
+wait_for "exit=0" || fail "help did not end with 0: $(screen | tail -3)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "one key turns one page"
