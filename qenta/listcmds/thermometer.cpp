@@ -37,14 +37,12 @@ void DrawEmptyRow(int row, int column) {
     DrawCells(row, column, SIDE_LEFT, ' ', SIDE_RIGHT, Attr(THERM));
 }
 
-// trunc(22 * min(value, maximum) / maximum) without overflowing 64 bits.
+// trunc(22 * min(value, maximum) / maximum), with a product wide enough for
+// any 64-bit byte count.
 int LevelOf(uint64_t value, uint64_t maximum) {
     if (maximum == 0) return 0;
     if (value >= maximum) return HALF_ROWS;
-    if (value <= UINT64_MAX / HALF_ROWS) return static_cast<int>(value * HALF_ROWS / maximum);
-    uint64_t step = maximum / HALF_ROWS;
-    uint64_t level = value / step;
-    return level < HALF_ROWS ? static_cast<int>(level) : HALF_ROWS - 1;
+    return static_cast<int>(static_cast<unsigned __int128>(value) * HALF_ROWS / maximum);
 }
 
 }  // namespace

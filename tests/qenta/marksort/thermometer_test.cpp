@@ -60,7 +60,9 @@ TEST_F(Thermometer, FillsFromTheBottomInHalfRows) {
     for (Case c : {Case{0, 10, 0, false}, Case{1, 22, 0, true}, Case{11, 22, 5, true},
                    Case{21, 22, 10, true}, Case{22, 22, 11, false}, Case{99, 22, 11, false},
                    Case{5, 0, 0, false}, Case{1, 3, 3, true},
-                   Case{1ull << 62, 1ull << 63, 5, true}}) {
+                   Case{1ull << 62, 1ull << 63, 5, true},
+                   // Just under two half-rows of a byte count near 2^64.
+                   Case{1ull << 60, 22 * (1ull << 59) + 21, 0, true}}) {
         DrawThermometer(c.value, c.maximum, 36);
         EXPECT_EQ(Tube(36), Picture(c.full, c.half)) << c.value << "/" << c.maximum;
     }
