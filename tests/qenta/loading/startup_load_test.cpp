@@ -31,6 +31,7 @@ int RunStartUp(std::vector<std::string> words) {
     atexit(ReportState);
     // The main loop reads Esc once the queued keys run out: let that leave.
     options.ESCTOQUIT = 'Y';
+    ClearFileList();  // start-up creates its own
     return QentaMain(static_cast<int>(words.size()), argv.data());
 }
 
