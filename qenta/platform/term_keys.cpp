@@ -436,6 +436,11 @@ void DecodeKittyKey(const CsiSequence& csi, ConsoleKey* key) {
         if (pad.number == number)
             return Deliver(key, static_cast<uint16_t>(pad.scan << 8 | pad.character), state);
     if (number < 0x20 || (number >= 57344 && number <= 63743)) return DeliverNothing(key);
+    // The text the key typed (the third field, flag 16) is the layout's own
+    // character, AltGr ones included, which neither the key number nor its
+    // shifted form gives. Keys held with Ctrl or Alt are commands, not text.
+    uint32_t text = csi.paramCount >= 3 ? csi.params[2][0] : 0;
+    if (text >= 0x20 && !(state & (SS_CTRL | SS_ALT))) return DeliverCharacter(key, text, state);
     uint32_t c = KittyCharacter(csi, state);
     // Shift has been applied to the character; Alt and Ctrl still apply.
     DeliverCharacter(key, c, state);

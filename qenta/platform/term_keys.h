@@ -36,6 +36,8 @@ struct TermReplies {
 TermReplies ScanTermReplies(const uint8_t* bytes, int length);
 
 // The kitty keyboard flags the file manager asks for: disambiguated keys
-// (1), press and release events (2), alternate (shifted) keys (4) and every
-// key as an escape code (8), which makes Shift, Ctrl and Alt report alone.
-constexpr int KITTY_FLAGS = 1 | 2 | 4 | 8;
+// (1), press and release events (2), alternate (shifted) keys (4), every
+// key as an escape code (8), which makes Shift, Ctrl and Alt report alone,
+// and the text a key types (16), without which a character typed with
+// AltGr on a non-US layout would arrive as its base key.
+constexpr int KITTY_FLAGS = 1 | 2 | 4 | 8 | 16;

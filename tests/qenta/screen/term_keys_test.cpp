@@ -103,6 +103,13 @@ const DecodeCase decodeCases[] = {
     {"kitty arrow release", "\x1b[1;1:3A", 8, 0, 0, 0},
     {"kitty shift arrow press", "\x1b[1;2:1B", 8, 0x50E0, CHAR, 0x02},
     {"kitty f3", "\x1b[13~", 5, 0x3D00, CHAR, 0},
+    // With the text of the key (flag 16): AltGr+Q of a German layout types
+    // @, AltGr+sharp s a backslash; Shift and Caps Lock are in the text.
+    {"kitty altgr text", "\x1b[113;1;64u", 11, 0x0340, CHAR, 0},
+    {"kitty altgr backslash", "\x1b[223;;92u", 10, 0x2B5C, CHAR, 0},
+    {"kitty non-ascii text", "\x1b[246:214;2;214u", 16, 0x0099, CHAR, 0x02},
+    {"kitty caps lock text", "\x1b[97;65;65u", 11, 0x1E41, CHAR, 0x40},
+    {"kitty ctrl ignores text", "\x1b[97;5;97u", 10, 0x1E01, CHAR, 0x04},
     // Modifiers pressed and released alone.
     {"left shift press", "\x1b[57441;2u", 10, 0, SHIFT, 0x02},
     {"left shift press without own bit", "\x1b[57441u", 8, 0, SHIFT, 0x02},
