@@ -28,13 +28,14 @@
 // What the recorder saw and what it makes fail. Tracks are keyed by
 // cylinder x 2 + head.
 struct CallRecord {
-    std::map<int, int> writes, formats, verifies;  // calls per track
+    std::map<int, int> reads, writes, formats, verifies;  // calls per track
     std::vector<int> setCommands;                  // DSK_SETDEVICEPARAMS command bytes in order
     std::vector<TrackFormat> formatPackets;        // every format packet
     int failWriteTrack = -1;      // writes of this track fail ...
     int failWriteTimes = 0;       // ... this many times (-1 always) ...
     int failWriteCode = 29;       // ... with this code
     int failVerifyTrack = -1;     // verifies of this track fail once with 23
+    int failReadTrack = -1;       // track reads of this track always fail with 23
     int formatCode = -1;          // when >= 0 every format returns it
     bool fixed = false;           // the drive says it is not removable
 };
@@ -50,6 +51,12 @@ inline int RecordWrite(int h, const TrackLayout* l, const void* b) {
         return calls.failWriteCode;
     }
     return platformDriveCalls.writeTrack(h, l, b);
+}
+inline int RecordRead(int h, const TrackLayout* l, void* b) {
+    int key = TrackKey(l);
+    ++calls.reads[key];
+    if (key == calls.failReadTrack) return ERROR_CRC;
+    return platformDriveCalls.readTrack(h, l, b);
 }
 inline int RecordVerify(int h, const TrackLayout* l) {
     int key = TrackKey(l);
@@ -91,6 +98,7 @@ protected:
         packState = PackState{};
         calls = CallRecord{};
         driveCalls = platformDriveCalls;
+        driveCalls.readTrack = RecordRead;
         driveCalls.writeTrack = RecordWrite;
         driveCalls.verifyTrack = RecordVerify;
         driveCalls.formatVerify = RecordFormat;
