@@ -27,14 +27,24 @@ wait_for() {
     for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
     fail "screen never showed: $1"
 }
+# The checks poll: under load the terminal may still be taking the screen in.
 expect_row() {  # row, exact text (trailing blanks of the capture dropped)
-    local have; have=$(row "$1" | sed 's/ *$//')
-    [ "$have" = "$2" ] || fail "row $1: wanted '$2', have '$have'"
-    echo "ok: row $1"
+    local have
+    for _ in $(seq 50); do
+        have=$(row "$1" | sed 's/ *$//')
+        [ "$have" = "$2" ] && { echo "ok: row $1"; return 0; }
+        sleep 0.1
+    done
+    fail "row $1: wanted '$2', have '$have'"
 }
 expect_at() {  # row, column, text
-    local have; have=$(row "$1"); have=${have:$2:${#3}}
-    [ "$have" = "$3" ] || fail "row $1 column $2: wanted '$3', have '$have'"
+    local have
+    for _ in $(seq 50); do
+        have=$(row "$1"); have=${have:$2:${#3}}
+        [ "$have" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "row $1 column $2: wanted '$3', have '$have'"
 }
 start() {  # program, then waits for the footer
     tmx kill-server 2>/dev/null || true
