@@ -110,10 +110,10 @@ printf 'SHOWDIRS N\n' >"$work/nodirs.pro"
 cp "$QENTA_BIN" "$work/qenta-nodirs"
 "$QENTA_BIN" /PROFILE "$work/nodirs.pro" "$work/qenta-nodirs" >/dev/null </dev/null
 start "$work/qenta-nodirs"
-screen | grep -qF -- "<-DIR->" && fail "SHOWDIRS N still lists a directory"
-screen | grep -qF -- "<PARENT>" && fail "SHOWDIRS N still lists a parent entry"
 expect_at 8 0 " README"
 expect_at 22 66 "Files= 4"
+screen | grep -qF -- "<-DIR->" && fail "SHOWDIRS N still lists a directory"
+screen | grep -qF -- "<PARENT>" && fail "SHOWDIRS N still lists a parent entry"
 echo "ok: SHOWDIRS N"
 tmx send-keys q
 wait_for "EXIT=0"
