@@ -73,4 +73,22 @@ TEST_F(ImagerTest, FatalExitRestoresTheDriveAndEndsWithTheCode) {
     EXPECT_EQ(DriveText('A').find("forced"), std::string::npos);
 }
 
+// The revert of the drive's parameters fails while a fatal end restores
+// the drive: the process ends with the revert's code, not the first one.
+int RevertFails(int h, uint8_t command, const DeviceParams* p) {
+    return command == PARAMS_REVERT ? ERROR_GEN_FAILURE : platformDriveCalls.setParams(h, command, p);
+}
+
+TEST_F(ImagerTest, FailedRevertInAFatalEndEndsWithItsOwnCode) {
+    MakeDrive('A', "--type 1.44M --unformatted");
+    Output([] { ReadDiskGeometry("A:"); });
+    ASSERT_TRUE(driveState.paramsChanged);
+    driveCalls.setParams = RevertFails;
+    EXPECT_EXIT(FatalExit(23, 677), testing::ExitedWithCode(ERROR_GEN_FAILURE), "");
+    // At the normal end the failure is only reported, and the restore runs once.
+    std::string out = Output([] { RestoreDrive(false); });
+    EXPECT_NE(out.find(std::string("\n") + PREFIX + " (070)-->"), std::string::npos) << out;
+    EXPECT_FALSE(driveState.paramsChanged);
+}
+
 }  // namespace
