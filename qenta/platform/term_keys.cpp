@@ -193,6 +193,22 @@ const KittyKeypadChar kittyKeypadChars[] = {
     {57411, '*', 0x37}, {57412, '-', 0x4A}, {57413, '+', 0x4E}, {57415, '=', 0x0D},
 };
 
+// The keypad in application mode (DECKPAM, which a terminal's settings or
+// an earlier program may leave on): SS3 and a final byte per key, typing
+// the key's character with the keypad's scan code.
+struct Ss3KeypadChar {
+    uint8_t final;
+    uint8_t character;
+    uint8_t scan;
+};
+
+const Ss3KeypadChar ss3KeypadChars[] = {
+    {'p', '0', 0x52}, {'q', '1', 0x4F}, {'r', '2', 0x50}, {'s', '3', 0x51}, {'t', '4', 0x4B},
+    {'u', '5', 0x4C}, {'v', '6', 0x4D}, {'w', '7', 0x47}, {'x', '8', 0x48}, {'y', '9', 0x49},
+    {'n', '.', 0x53}, {'o', '/', 0xE0}, {'j', '*', 0x37}, {'m', '-', 0x4A}, {'k', '+', 0x4E},
+    {'l', ',', 0x53}, {'X', '=', 0x0D},
+};
+
 // Kitty numbers of the keys that only change the shift state, and the
 // shift-state bits each one holds down (0 for the lock keys, whose state
 // comes with the modifiers of the report).
@@ -525,6 +541,11 @@ int DecodeSs3(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* ke
     for (const FinalKey& final : rxvtArrowFinals)
         if (final.final == bytes[i]) {
             DeliverNamed(key, final.key, state | SS_CTRL);
+            return i + 1;
+        }
+    for (const Ss3KeypadChar& pad : ss3KeypadChars)
+        if (pad.final == bytes[i]) {
+            Deliver(key, static_cast<uint16_t>(pad.scan << 8 | pad.character), state);
             return i + 1;
         }
     if (bytes[i] == 'M') DeliverNamed(key, KP_ENTER, state);

@@ -63,6 +63,11 @@ const DecodeCase decodeCases[] = {
     {"end rxvt", "\x1b[8~", 4, 0x4FE0, CHAR, 0},
     {"alt left", "\x1b[1;3D", 6, 0x9B00, CHAR, 0x08},
     {"keypad 5 linux console", "\x1b[G", 3, 0x4C00, CHAR, 0},
+    // The keypad in application mode.
+    {"application keypad 7", "\x1bOw", 3, 0x4737, CHAR, 0},
+    {"application keypad 0", "\x1bOp", 3, 0x5230, CHAR, 0},
+    {"application keypad minus", "\x1bOm", 3, 0x4A2D, CHAR, 0},
+    {"application keypad enter", "\x1bOM", 3, 0xE00D, CHAR, 0},
     // Shift+F3 to Shift+F10 of the Linux console and rxvt (their F13-F20);
     // F11 itself stays F11 on an xterm.
     {"linux console shift f3", "\x1b[25~", 5, 0x5600, CHAR, 0x02},
