@@ -75,6 +75,18 @@ TEST_F(SortCommandTest, MenusChooseKeyAndDirectionBesideTheKey) {
     EXPECT_EQ(MemPendingKeys(), 0u);
 }
 
+TEST_F(SortCommandTest, AKeyWordWithoutADirectionAsksForTheDirectionOnly) {
+    AddFourFiles();
+    Keys({KEY_DOWN, KEY_ENTER});  // Descend
+    Sort("EXT");
+    EXPECT_EQ(Order(), "1302");
+    EXPECT_FALSE(FieldMenuShown());
+    EXPECT_TRUE(DirectionMenuShownFor(SORT_EXTENSION));
+    EXPECT_STREQ(SortSpec, "ED");
+    EXPECT_EQ(MemPendingKeys(), 0u);
+    EXPECT_EQ(MemKeyUnderruns(), 0);
+}
+
 TEST_F(SortCommandTest, LeavingEitherMenuSortsNothing) {
     AddFourFiles();
     for (std::initializer_list<KeyCode> keys :
