@@ -4,7 +4,8 @@
 # Checks the code page 437 glyphs, the colours (and the monochrome set under
 # NO_COLOR), the key codes with their shift states for Shift+Down, F1, Alt+x
 # and Esc, a resize taken at the next key, and that the terminal is given
-# back in its normal mode.
+# back in its normal mode after an exit, a signal, a crash and the
+# program's own fatal exit on too small a terminal.
 set -euo pipefail
 
 DRIVER="${BUILD_DIR:?}/tests/test_screen"
@@ -146,5 +147,19 @@ fi
 grep -q $'\e\\[7m' <<<"$mono" || fail "mono set has no inverse cells"
 tmx send-keys Escape
 wait_for "EXIT=0"
+
+# --- too small a terminal: the program's fatal exit gives the terminal back ---
+if [ -n "${QENTA_BIN:-}" ] && [ -x "$QENTA_BIN" ]; then
+    tmx resize-window -x 79 -y 25
+    tmx send-keys "clear; QENTA_DRIVES='C=/tmp' '$QENTA_BIN'; echo EXIT=\$?" Enter
+    wait_for "EXIT=1"
+    screen=$(tmx capture-pane -p)
+    grep -qF "QENTA requires a minimum of an" <<<"$screen" || fail "no minimum-size message"
+    grep -qF "80 column by 25 row display." <<<"$screen" || fail "no second line of the message"
+    state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
+    [ "$state" = "0 1" ] || fail "terminal not restored after the fatal exit: $state"
+    tmx resize-window -x 80 -y 25
+    echo "fatal exit on a 79-column terminal: checked"
+fi
 
 echo "terminal backend: all checks passed"
