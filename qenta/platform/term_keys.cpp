@@ -273,8 +273,11 @@ void DeliverNamed(ConsoleKey* key, NamedKeyId id, uint16_t shiftState) {
 }
 
 // Alt with a character: the key's scan code and character 0; the digit row
-// and - = have scan codes of their own under Alt.
+// and - = have scan codes of their own under Alt. A shifted symbol (Alt+!)
+// is its key's code, as the PC keyboard gives Alt+Shift+1 as Alt+1.
 uint16_t AltCharacterCode(uint8_t c) {
+    for (int i = 0; usShiftTo[i]; i++)
+        if (usShiftTo[i] == static_cast<char>(c)) c = static_cast<uint8_t>(usShiftFrom[i]);
     if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
     if (c == '0') return 0x8100;
     if (c == '-') return 0x8200;

@@ -38,6 +38,9 @@ const DecodeCase decodeCases[] = {
     {"alt x", "\x1bx", 2, 0x2D00, CHAR, 0x08},
     {"alt capital a", "\x1b" "A", 2, 0x1E00, CHAR, 0x08},
     {"alt digit 1", "\x1b" "1", 2, 0x7800, CHAR, 0x08},
+    {"alt shift 1", "\x1b!", 2, 0x7800, CHAR, 0x08},
+    {"alt shift equals", "\x1b+", 2, 0x8300, CHAR, 0x08},
+    {"alt shift comma", "\x1b<", 2, 0x3300, CHAR, 0x08},
     // Function keys, every notation.
     {"f1 ss3", "\x1bOP", 3, 0x3B00, CHAR, 0},
     {"f4 ss3", "\x1bOS", 3, 0x3E00, CHAR, 0},
