@@ -98,6 +98,27 @@ modes=$(tmx capture-pane -p | grep -F "STTY" | tail -1)
 [[ "$modes" == *"icanon echo"* && "$modes" != *"-icanon"* && "$modes" != *"-echo "* ]] \
     || fail "tty modes not restored: $modes"
 
+# --- the key table on what tmux sends: each key with its OS/2 code and shift
+# state ----------------------------------------------------------------------
+keys=(
+    "F10 4400 0000" "S-F1 5400 0002" "S-F10 5D00 0002" "C-F1 5E00 0004" "C-F10 6700 0004"
+    "M-F1 6800 0008" "M-F10 7100 0008" "Home 47E0 0000" "End 4FE0 0000" "PPage 49E0 0000"
+    "NPage 51E0 0000" "IC 52E0 0000" "DC 53E0 0000" "C-Home 77E0 0004" "C-End 75E0 0004"
+    "C-PPage 84E0 0004" "C-NPage 76E0 0004" "C-Left 73E0 0004" "M-Up 9800 0008" "BTab 0F00 0002"
+    "BSpace 0E08 0000" "Enter 1C0D 0000" "Tab 0F09 0000" "M-a 1E00 0008" "M-Z 2C00 0008"
+    "M-1 7800 0008" "M-0 8100 0008" "C-r 1312 0004" "7 0837 0000"
+)
+run_driver ""
+n=0
+for entry in "${keys[@]}"; do
+    read -r key code state <<<"$entry"
+    tmx send-keys "$key"
+    wait_for "$(printf 'K%02d %s %s' "$n" "$code" "$state")"
+    n=$((n + 1))
+done
+tmx send-keys Escape
+wait_for "EXIT=0"
+
 # --- SIGTERM while the full screen is up --------------------------------------
 run_driver ""
 shell_pid=$(tmx display-message -p '#{pane_pid}')
