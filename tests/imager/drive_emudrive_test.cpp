@@ -34,7 +34,7 @@ TEST_F(DriveEmudriveCommand, BootSectorGivesAReadableParameterBlock) {
     int handle = OpenPath(drive);
     DeviceParams p{};
     ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_MEDIUM, &p), NO_ERROR);
-    EXPECT_EQ(p.sectorsPerTrack, 36);
+    EXPECT_EQ(int(p.sectorsPerTrack), 36);
     EXPECT_EQ(p.totalSectors, 5760);
     EXPECT_EQ(p.deviceType, DEVTYPE_2880K);
     std::vector<uint8_t> track(36 * 512);

@@ -178,18 +178,18 @@ TEST_F(DriveEmulated, ParameterBlocksOfDriveAndMedium) {
     EXPECT_EQ(recommended.rootEntries, 224);
     EXPECT_EQ(recommended.totalSectors, 2400);
     EXPECT_EQ(recommended.mediaDescriptor, 0xF9);
-    EXPECT_EQ(recommended.sectorsPerFat, 7);
-    EXPECT_EQ(recommended.sectorsPerTrack, 15);
-    EXPECT_EQ(recommended.heads, 2);
-    EXPECT_EQ(recommended.cylinders, 80);
+    EXPECT_EQ(int(recommended.sectorsPerFat), 7);
+    EXPECT_EQ(int(recommended.sectorsPerTrack), 15);
+    EXPECT_EQ(int(recommended.heads), 2);
+    EXPECT_EQ(int(recommended.cylinders), 80);
     EXPECT_EQ(recommended.deviceType, DEVTYPE_1200K);
     EXPECT_EQ(recommended.deviceAttributes, 2);
     ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_MEDIUM, &medium), NO_ERROR);
     // The medium's block is its boot sector's, on the drive's cylinders.
-    EXPECT_EQ(medium.sectorsPerTrack, 9);
+    EXPECT_EQ(int(medium.sectorsPerTrack), 9);
     EXPECT_EQ(medium.totalSectors, 720);
     EXPECT_EQ(medium.mediaDescriptor, 0xFD);
-    EXPECT_EQ(medium.cylinders, 80);
+    EXPECT_EQ(int(medium.cylinders), 80);
     EXPECT_EQ(medium.deviceType, DEVTYPE_1200K);
 }
 
@@ -209,7 +209,7 @@ TEST_F(DriveEmulated, SetParamsPersistUntilReverted) {
     handle = OpenPath(drive);  // another run sees what the last one left set
     DeviceParams now{};
     ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_RECOMMENDED, &now), NO_ERROR);
-    EXPECT_EQ(now.sectorsPerTrack, 15);
+    EXPECT_EQ(int(now.sectorsPerTrack), 15);
     // What the imager does on the way out: default back, then revert.
     ASSERT_EQ(DskSetDeviceParams(handle, PARAMS_SET_DEFAULT, &defaults), NO_ERROR);
     ASSERT_EQ(DskSetDeviceParams(handle, PARAMS_REVERT, &defaults), NO_ERROR);
@@ -300,7 +300,7 @@ TEST_F(DriveEmulated, IOCtlDispatchesByFunction) {
     uint8_t command = PARAMS_MEDIUM;
     DeviceParams params{};
     EXPECT_EQ(DiskIOCtl(&params, &command, DSK_GETDEVICEPARAMS, IOCTL_DISK, handle), NO_ERROR);
-    EXPECT_EQ(params.sectorsPerTrack, 18);
+    EXPECT_EQ(int(params.sectorsPerTrack), 18);
     TrackLayout layout = Layout(0, 0, 18);
     std::vector<uint8_t> buffer(18 * 512);
     EXPECT_EQ(DiskIOCtl(buffer.data(), &layout, DSK_READTRACK, IOCTL_DISK, handle), NO_ERROR);

@@ -22,9 +22,9 @@ TEST_F(DriveRaw, GeometryComesFromTheSize) {
         int handle = OpenPath(file);
         DeviceParams p{};
         ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_MEDIUM, &p), NO_ERROR);
-        EXPECT_EQ(p.sectorsPerTrack, s.sectors);
-        EXPECT_EQ(p.heads, s.heads);
-        EXPECT_EQ(p.cylinders, s.cylinders);
+        EXPECT_EQ(unsigned(p.sectorsPerTrack), s.sectors);
+        EXPECT_EQ(unsigned(p.heads), s.heads);
+        EXPECT_EQ(unsigned(p.cylinders), s.cylinders);
         EXPECT_EQ(p.totalSectors, s.total);
         EXPECT_EQ(p.mediaDescriptor, s.media);
         TrackLayout last = Layout(s.cylinders - 1, s.heads - 1, s.sectors);
@@ -57,8 +57,8 @@ TEST_F(DriveRaw, OtherSizesNeedAnAgreeingBootSector) {
     WriteFile(file, bytes);
     handle = OpenPath(file);
     ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_MEDIUM, &p), NO_ERROR);
-    EXPECT_EQ(p.sectorsPerTrack, 10);
-    EXPECT_EQ(p.cylinders, 80);
+    EXPECT_EQ(int(p.sectorsPerTrack), 10);
+    EXPECT_EQ(int(p.cylinders), 80);
     EXPECT_EQ(DskVerifyTrack(handle, &layout), NO_ERROR);
     DriveClose(handle);
 
@@ -104,7 +104,7 @@ TEST_F(DriveRaw, FormattingAFileInAForcedGeometryMakesItThatImage) {
     ASSERT_EQ(DskSetDeviceParams(handle, PARAMS_REVERT, &block), NO_ERROR);
     DeviceParams medium{};
     ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_MEDIUM, &medium), NO_ERROR);
-    EXPECT_EQ(medium.sectorsPerTrack, 9);
+    EXPECT_EQ(int(medium.sectorsPerTrack), 9);
     DriveClose(handle);
     std::vector<uint8_t> after = ReadFile(file);
     ASSERT_EQ(after.size(), 737280u);
@@ -123,7 +123,7 @@ TEST_F(DriveRaw, EmptyFileIsAnUnformattedMedium) {
     TrackLayout layout = Layout(0, 0, 18);
     EXPECT_EQ(DskVerifyTrack(handle, &layout), ERROR_SECTOR_NOT_FOUND);
     ASSERT_EQ(DskGetDeviceParams(handle, PARAMS_RECOMMENDED, &p), NO_ERROR);
-    EXPECT_EQ(p.sectorsPerTrack, 18);  // what a drive without a medium recommends
+    EXPECT_EQ(int(p.sectorsPerTrack), 18);  // what a drive without a medium recommends
     uint8_t fixed = 9;
     EXPECT_EQ(DskBlockRemovable(handle, &fixed), NO_ERROR);
     EXPECT_EQ(fixed, 0);

@@ -216,9 +216,9 @@ TEST_F(ImagerBuild, FormatPacketAndItsSecondTry) {
     ASSERT_EQ(calls.formatPackets.size(), 2u);
     const TrackFormat& f = calls.formatPackets[0];
     EXPECT_EQ(f.command, 1);
-    EXPECT_EQ(f.head, 1);
-    EXPECT_EQ(f.cylinder, 300);
-    EXPECT_EQ(f.sectorCount, 9);
+    EXPECT_EQ(int(f.head), 1);
+    EXPECT_EQ(int(f.cylinder), 300);
+    EXPECT_EQ(int(f.sectorCount), 9);
     for (int j = 0; j < 9; ++j) {
         EXPECT_EQ(f.sectors[j].cylinder, 300 & 0xFF);
         EXPECT_EQ(f.sectors[j].head, 1);
