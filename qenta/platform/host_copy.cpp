@@ -141,11 +141,14 @@ void DropStaleAttributes(int source, int target) {
 
 int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
     CopyFiles files{-1, -1, {}, 0, false};
-    files.source = open(sourceHost, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO in the list would hold the program in open()
+    // until some writer appears; only a regular file's data is copied, since
+    // a pipe or a device has no end that the copy could wait for.
+    files.source = open(sourceHost, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (files.source < 0) return OsErrorForPath(errno, sourceHost);
     int rc = NO_ERROR;
     if (fstat(files.source, &files.sourceInfo) != 0) rc = OsErrorFromErrno(errno);
-    if (rc == NO_ERROR && S_ISDIR(files.sourceInfo.st_mode)) rc = ERROR_ACCESS_DENIED;
+    if (rc == NO_ERROR && !S_ISREG(files.sourceInfo.st_mode)) rc = ERROR_ACCESS_DENIED;
     if (rc == NO_ERROR) rc = OpenTarget(targetHost, append, files);
     if (rc != NO_ERROR) {
         close(files.source);

@@ -7,5 +7,6 @@
 // targetHost. Fails (282) when the source has extended attributes that the
 // target cannot take; a copy that fails leaves no half-written target (a new
 // or replaced target is removed, an appended one cut back to its old size).
-// A source that is the target itself is refused (5). An OS/2 code.
+// A source that is the target itself, or no regular file (a directory, a
+// FIFO, a device), is refused (5). An OS/2 code.
 int HostCopyFile(const char* sourceHost, const char* targetHost, bool append);

@@ -102,6 +102,8 @@ TEST_F(CopyTest, FailedWriteRemovesTheTargetOrCutsAnAppendBack) {
 TEST_F(CopyTest, Errors) {
     std::string self = MakeFile("self", "precious");
     MakeDir("Dir");
+    ASSERT_EQ(mkfifo((cRoot + "/pipe").c_str(), 0644), 0);
+    alarm(10);  // a copy that waits for the FIFO's writer ends the test
     struct Case {
         const char* source;
         const char* target;
@@ -116,11 +118,15 @@ TEST_F(CopyTest, Errors) {
         {"C:\\SELF", "C:\\self", 1, ERROR_ACCESS_DENIED},  // nor appended to itself
         {"C:\\DIR", "C:\\T", 0, ERROR_ACCESS_DENIED},
         {"C:\\SELF", "C:\\DIR", 0, ERROR_ACCESS_DENIED},
+        {"C:\\PIPE", "C:\\T", 0, ERROR_ACCESS_DENIED},  // no data with an end
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SystemCopy(c.source, c.target, c.append), c.rc) << c.source << " -> " << c.target;
     }
+    alarm(0);
     EXPECT_EQ(Content(self), "precious");
+    struct stat info;
+    EXPECT_NE(stat((cRoot + "/T").c_str(), &info), 0);  // no case left a target behind
 }
 
 TEST_F(CopyTest, SparseFileBeyondFourGiB) {
