@@ -10,17 +10,17 @@
 
 struct DiskGeometry {
     uint16_t bytesPerSector;     // sector size
-    uint8_t sectorsPerCluster;   //
-    uint16_t reservedSectors;    //
-    uint8_t fatCount;            //
-    uint16_t rootEntries;        //
+    uint8_t sectorsPerCluster;   // allocation unit of the file system
+    uint16_t reservedSectors;    // sectors before the first FAT (the boot sector)
+    uint8_t fatCount;            // copies of the FAT
+    uint16_t rootEntries;        // entries of the root directory
     uint16_t totalSectors;       // 0 means that largeTotalSectors counts
-    uint8_t mediaDescriptor;     //
-    uint16_t sectorsPerFat;      //
-    uint16_t sectorsPerTrack;    //
+    uint8_t mediaDescriptor;     // media byte of the boot sector and the FAT
+    uint16_t sectorsPerFat;      // length of one FAT
+    uint16_t sectorsPerTrack;    // sectors of one track, numbered from 1
     uint16_t heads;              // sides
-    uint32_t hiddenSectors;      //
-    uint32_t largeTotalSectors;  //
+    uint32_t hiddenSectors;      // sectors before the medium's own (0 on diskettes)
+    uint32_t largeTotalSectors;  // total sectors when they do not fit in 16 bits
     uint16_t cylinders;          // tracks per side
     uint8_t deviceType;          // as in the device parameter block
     uint16_t deviceAttributes;   // as in the device parameter block
