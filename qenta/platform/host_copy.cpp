@@ -112,9 +112,17 @@ int OpenTarget(const char* targetHost, bool append, CopyFiles& files) {
     }
     if (files.targetExisted && S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
     files.targetStart = files.targetExisted && append ? info.st_size : 0;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // A FIFO as the target would hold open() until a reader comes: without
+    // one it is a device that is not ready (21), with one it is written as
+    // a file is, blocking again.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
     files.target = open(targetHost, flags, 0600);
     if (files.target < 0) return OsErrorForPath(errno, targetHost);
+    if (fcntl(files.target, F_SETFL, fcntl(files.target, F_GETFL) & ~O_NONBLOCK) != 0) {
+        int rc = OsErrorFromErrno(errno);
+        close(files.target);
+        return rc;
+    }
     return NO_ERROR;
 }
 

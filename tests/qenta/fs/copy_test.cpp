@@ -119,6 +119,7 @@ TEST_F(CopyTest, Errors) {
         {"C:\\DIR", "C:\\T", 0, ERROR_ACCESS_DENIED},
         {"C:\\SELF", "C:\\DIR", 0, ERROR_ACCESS_DENIED},
         {"C:\\PIPE", "C:\\T", 0, ERROR_ACCESS_DENIED},  // no data with an end
+        {"C:\\SELF", "C:\\PIPE", 0, ERROR_NOT_READY},   // nobody reads the FIFO
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SystemCopy(c.source, c.target, c.append), c.rc) << c.source << " -> " << c.target;
@@ -127,6 +128,8 @@ TEST_F(CopyTest, Errors) {
     EXPECT_EQ(Content(self), "precious");
     struct stat info;
     EXPECT_NE(stat((cRoot + "/T").c_str(), &info), 0);  // no case left a target behind
+    ASSERT_EQ(lstat((cRoot + "/pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(CopyTest, SparseFileBeyondFourGiB) {
