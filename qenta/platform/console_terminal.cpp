@@ -4,9 +4,8 @@
 // through the decoder of term_keys.h. ncurses sends only what changed on the
 // screen; its own key handling is not used. The terminal is given back
 // (kitty keyboard flags popped, xterm's Alt mode put back, cursor style
-// reset, normal tty modes) on
-// every way out: close, child programs, text for standard output, fatal
-// signals.
+// reset, normal tty modes) on every way out: close, child programs, text
+// for standard output, fatal and crash signals, and a stop from outside.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -168,6 +167,9 @@ void FatalSignal(int signal) {
 
 void WindowChanged(int) { windowChanged = 1; }
 
+// SIGTSTP; defined with the full-screen entry it calls.
+void StopSignal(int signal);
+
 void InstallSignals() {
     static bool installed = false;
     if (installed) return;
@@ -182,6 +184,11 @@ void InstallSignals() {
     // either; the default action (a core) follows once it is given back.
     action.sa_flags = SA_RESETHAND;
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+    // Ours, so that ncurses installs none of its own, which would stop the
+    // program with the kitty flags still pushed.
+    action.sa_flags = 0;
+    action.sa_handler = StopSignal;
+    sigaction(SIGTSTP, &action, nullptr);
 }
 
 void TerminalSize(int* columns, int* rows) {
@@ -409,6 +416,30 @@ bool EnterFullScreen() {
     SetMetaEscape();
     term.lastFlush = Now();
     return true;
+}
+
+// Stopped from outside (kill -TSTP; in raw mode Ctrl+Z is only a key): the
+// shell gets the terminal in its normal modes, and the full screen comes
+// back as it was when the program is continued. While a child program has
+// the terminal (it stops with it), nothing is touched. ncurses' own
+// handler does the same calls from its signal handler.
+void StopSignal(int signal) {
+    int savedErrno = errno;
+    bool wasFull = term.mode == TERM_FULL;
+    if (wasFull) LeaveFullScreen(TERM_LEFT);
+    struct sigaction standard = {}, ours;
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signal);  // the process stops here until it is continued
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    sigaction(signal, &ours, nullptr);
+    if (wasFull && EnterFullScreen()) Flush();
+    errno = savedErrno;
 }
 
 void ReportSize(int* columns, int* rows, bool* colour) {

@@ -1,0 +1,188 @@
+// The terminal backend against a terminal that speaks the kitty keyboard
+// protocol, played by the test on a pseudo-terminal: the backend runs in a
+// child process whose terminal is the slave side, the test answers its
+// queries on the master side and watches the flags being pushed when the
+// full screen is taken and popped on every way out (exit, fatal error,
+// signal, crash, stop from outside, child program).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "qenta/core/program_exit.h"
+#include "qenta/platform/console.h"
+#include "qenta/platform/term_keys.h"
+#include "qenta/ui/screen.h"
+
+namespace {
+
+const std::string PUSH = "\x1b[>" + std::to_string(KITTY_FLAGS) + "u";
+const std::string POP = "\x1b[<u";
+const char KITTY_QUERY[] = "\x1b[?u";
+const char KITTY_ANSWER[] = "\x1b[?0u\x1b[?62;22c";
+
+enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY };
+
+// The drawing side: takes the terminal, then does what the scenario says.
+[[noreturn]] void RunBackend(Scenario scenario) {
+    struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
+    unsetenv("COMSPEC");
+    console = &terminalConsole;
+    RegisterExitActions();
+    VideoInit();
+    WriteText("READY", 5, 0x07, Pos(0, 0));
+    ScreenFlush();
+    if (scenario == CHILD_PROGRAM_THEN_KEY) {
+        RunCommandLine("true");
+        WriteText("AGAIN", 5, 0x07, Pos(1, 0));
+        ScreenFlush();
+    }
+    if (scenario == WAIT_FOR_SIGNAL)
+        for (;;) pause();
+    KeyCode key = GetKey();
+    if (scenario == FATAL_AFTER_KEY) FatalError(7, "Error in GetKey (KbdCharIn) rc = %d\n", 7);
+    exit(key >> 8);  // the scan code tells the test which key arrived
+}
+
+class KittyTerminal : public ::testing::Test {
+protected:
+    void Start(Scenario scenario) {
+        winsize size = {};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        child = forkpty(&master, nullptr, nullptr, &size);
+        ASSERT_GE(child, 0);
+        if (child == 0) RunBackend(scenario);
+        ASSERT_NE(WaitFor(KITTY_QUERY), std::string::npos) << Shown();
+        ASSERT_EQ(write(master, KITTY_ANSWER, strlen(KITTY_ANSWER)), static_cast<ssize_t>(strlen(KITTY_ANSWER)));
+        ASSERT_NE(WaitFor(PUSH), std::string::npos) << Shown();
+    }
+
+    void TearDown() override {
+        if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+    }
+
+    // Reads the master side until the text appears after `from`, at most
+    // 3 s; its position, or npos.
+    size_t WaitFor(const std::string& text) {
+        for (int waited = 0; waited < 3000; waited += 20) {
+            size_t found = output.find(text, from);
+            if (found != std::string::npos) {
+                from = found + text.size();
+                return found;
+            }
+            ReadSome();
+        }
+        return std::string::npos;
+    }
+
+    // What arrives on the master side within 20 ms.
+    void ReadSome() {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) return;
+        char buffer[4096];
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got > 0) output.append(buffer, got);
+    }
+
+    void Send(const char* bytes) { ASSERT_EQ(write(master, bytes, strlen(bytes)), static_cast<ssize_t>(strlen(bytes))); }
+
+    // The child's end (at most 3 s), draining the master side meanwhile.
+    int Wait() {
+        int status = 0;
+        for (int waited = 0; waited < 3000; waited += 10) {
+            if (waitpid(child, &status, WNOHANG) == child) return status;
+            ReadSome();
+            usleep(10000);
+        }
+        return -1;
+    }
+
+    std::string Shown() const {
+        std::string shown;
+        for (char c : output) shown += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+        return shown.substr(0, 400);
+    }
+
+    pid_t child = -1;
+    int master = -1;
+    std::string output;  // everything the backend sent
+    size_t from = 0;     // where the next WaitFor starts looking
+};
+
+TEST_F(KittyTerminal, AKeyArrivesInTheKittyFormAndTheExitPopsTheFlags) {
+    Start(EXIT_AFTER_KEY);
+    Send("\x1b[120u");  // x
+    EXPECT_NE(WaitFor(POP), std::string::npos) << Shown();
+    int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0x2D);
+}
+
+TEST_F(KittyTerminal, AFatalErrorPopsTheFlagsBeforeItsMessage) {
+    Start(FATAL_AFTER_KEY);
+    Send("\x1b[120u");
+    size_t pop = WaitFor(POP);
+    EXPECT_NE(pop, std::string::npos) << Shown();
+    EXPECT_NE(WaitFor("Error in GetKey (KbdCharIn) rc = 7"), std::string::npos) << Shown();
+    int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST_F(KittyTerminal, SignalsAndCrashesPopTheFlags) {
+    for (int signal : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+        output.clear();
+        from = 0;
+        Start(WAIT_FOR_SIGNAL);
+        kill(child, signal);
+        EXPECT_NE(WaitFor(POP), std::string::npos) << strsignal(signal) << ": " << Shown();
+        int status = Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << " " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        close(master);
+        master = -1;
+    }
+}
+
+TEST_F(KittyTerminal, AStopFromOutsideGivesTheTerminalBackAndContinuingTakesItAgain) {
+    // The child leads a session of its own, so the kernel does not stop it
+    // (an orphaned process group); it goes through the same steps and
+    // continues at once.
+    Start(EXIT_AFTER_KEY);
+    kill(child, SIGTSTP);
+    EXPECT_NE(WaitFor(POP), std::string::npos) << Shown();
+    EXPECT_NE(WaitFor(PUSH), std::string::npos) << Shown();
+    Send("\x1b[113u");  // q
+    int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0x10);
+}
+
+TEST_F(KittyTerminal, AChildProgramRunsWithTheFlagsPoppedAndTheNextDrawingPushesThem) {
+    Start(CHILD_PROGRAM_THEN_KEY);
+    EXPECT_NE(WaitFor(POP), std::string::npos) << Shown();
+    EXPECT_NE(WaitFor(PUSH), std::string::npos) << Shown();
+    EXPECT_NE(WaitFor("AGAIN"), std::string::npos) << Shown();
+    Send("\x1b[113u");
+    int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0x10);
+}
+
+}  // namespace
