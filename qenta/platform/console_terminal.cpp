@@ -573,12 +573,18 @@ int TermReadKey(ConsoleKey* key, bool wait) {
     }
 }
 
+// Keys are dropped, but not what they tell of the shift state: on OS/2 that
+// is the keyboard's live state, which a flush does not touch, so a Shift let
+// go just before the flush must not stay held in the label lines.
 void TermFlushKeys() {
-    term.inputLength = 0;
-    while (WaitForBytes(0)) {
-        uint8_t discard[256];
-        if (read(STDIN_FILENO, discard, sizeof discard) <= 0) break;
+    for (;;) {
+        ConsoleKey key;
+        bool needMore = false;
+        while (TakeRecord(true, &key, &needMore) || !needMore) {
+        }
+        if (!WaitForBytes(0) || ReadBytes() < 0) break;
     }
+    term.inputLength = 0;  // the start of a sequence that had not come whole
 }
 
 void TermBeep(int frequency, int milliseconds) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "qenta/config/options_block.h"
 #include "qenta/core/program_exit.h"
 #include "qenta/platform/console.h"
 #include "qenta/platform/term_keys.h"
@@ -29,7 +30,7 @@ const std::string POP = "\x1b[<u";
 const char KITTY_QUERY[] = "\x1b[?u";
 const char KITTY_ANSWER[] = "\x1b[?0u\x1b[?62;22c";
 
-enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY };
+enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY, FLUSH_AFTER_SHIFT };
 
 // The drawing side: takes the terminal, then does what the scenario says.
 [[noreturn]] void RunBackend(Scenario scenario) {
@@ -50,6 +51,16 @@ enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_
     }
     if (scenario == WAIT_FOR_SIGNAL)
         for (;;) pause();
+    if (scenario == FLUSH_AFTER_SHIFT) {
+        // Shift pressed; what follows within 300 ms is flushed unread, and
+        // the state after it is the exit code.
+        KeyCode none = 0;
+        Shifted(&none);
+        usleep(300000);
+        FlushKbd();
+        ShiftCheck();
+        exit(shiftMode);
+    }
     KeyCode key = GetKey();
     if (scenario == FATAL_AFTER_KEY) FatalError(7, "Error in GetKey (KbdCharIn) rc = %d\n", 7);
     exit(key >> 8);  // the scan code tells the test which key arrived
@@ -155,6 +166,31 @@ TEST_F(KittyTerminal, SignalsAndCrashesPopTheFlags) {
         int status = Wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << " " << status;
         EXPECT_EQ(WTERMSIG(status), signal);
+        close(master);
+        master = -1;
+    }
+}
+
+TEST_F(KittyTerminal, AFlushDropsKeysButKeepsTheShiftStateTheyReport) {
+    struct Case {
+        const char* after;  // sent once the Shift press has been read
+        int mode;           // ShiftMode after the flush
+    } cases[] = {
+        {"\x1b[57441;1:3u", 0},                 // Shift let go
+        {"\x1b[97;2u\x1b[57441;1:3u", 0},       // a key, then Shift let go
+        {"\x1b[97;2u", 3},                      // a key with Shift still held
+        {"\x1b[57441;1:3u\x1b[57442;5u", 4},    // Shift let go, Ctrl pressed
+    };
+    for (const Case& c : cases) {
+        output.clear();
+        from = 0;
+        Start(FLUSH_AFTER_SHIFT);
+        Send("\x1b[57441;2u");
+        usleep(50000);
+        Send(c.after);
+        int status = Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.mode) << Shown();
         close(master);
         master = -1;
     }
