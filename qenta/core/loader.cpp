@@ -14,6 +14,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/program_exit.h"
 #include "qenta/core/startup.h"
+#include "qenta/listcmds/list_file.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
@@ -21,7 +22,7 @@
 #include "qenta/ui/screen.h"
 
 LoaderState loader = {"", true};
-int (*listFileReader)(const char* listName) = nullptr;
+int (*listFileReader)(const char* listName) = ReadListFile;
 
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
 constexpr KeyCode KEY_ESC = 0x011B;

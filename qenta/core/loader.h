@@ -17,8 +17,8 @@ struct LoaderState {
 };
 extern LoaderState loader;
 
-// The reader of @list files (the LISTS commands set it): non-zero when the
-// named list was read. While it is null an @list source loads nothing.
+// The reader of @list files, ReadListFile unless a test puts another in:
+// non-zero when the named list was read.
 extern int (*listFileReader)(const char* listName);
 
 // mode 1 start-up, 0 LISTS, 2 REFRESH; the string must end in a blank.

@@ -46,12 +46,12 @@ expect_at() {  # row, column, text
     done
     fail "row $1 column $2: wanted '$3', have '$have'"
 }
-start() {  # program, then waits for the footer
+start() {  # program and its arguments, then waits for the footer
     tmx kill-server 2>/dev/null || true
     runs=$((runs + 1))
     SOCKET="qenta_display_$$_$runs"
     tmx new-session -d -x 80 -y 25 \
-        "cd '$work/c' && TERM=xterm-256color QENTA_DRIVES='C=$work/c' '$1'; echo EXIT=\$?; sleep 60"
+        "cd '$work/c' && TERM=xterm-256color QENTA_DRIVES='C=$work/c' $*; echo EXIT=\$?; sleep 60"
     wait_for "Files="
 }
 
@@ -115,6 +115,16 @@ expect_at 22 66 "Files= 4"
 screen | grep -qF -- "<-DIR->" && fail "SHOWDIRS N still lists a directory"
 screen | grep -qF -- "<PARENT>" && fail "SHOWDIRS N still lists a parent entry"
 echo "ok: SHOWDIRS N"
+tmx send-keys q
+wait_for "EXIT=0"
+
+# A list file named on the command line (upper-cased there, found anyway).
+printf 'C:\\TOOLS\\RUN.EXE\nREADME   a comment\n' >"$work/c/files.lst"
+start "$QENTA_BIN" @files.lst
+expect_row 5 " RUN      EXE  C:\\TOOLS\\                                 0  6/15/22  8:30   A---"
+expect_row 6 " README        C:\\                                       0 12/31/99 12:00   A---"
+expect_row 7 ""
+expect_at 22 66 "Files= 2"
 tmx send-keys q
 wait_for "EXIT=0"
 echo "all ok"

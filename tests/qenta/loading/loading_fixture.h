@@ -21,6 +21,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
 #include "qenta/core/startup.h"
+#include "qenta/listcmds/list_file.h"
 #include "qenta/platform/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
@@ -60,7 +61,7 @@ protected:
         EXPECT_EQ(0, searchDepth);
         ClearFileList();
         options = savedOptions;
-        listFileReader = nullptr;
+        listFileReader = ReadListFile;
         allocationsBeforeFailure = -1;
         std::string command = "rm -rf '" + root + "'";
         ASSERT_EQ(0, system(command.c_str()));

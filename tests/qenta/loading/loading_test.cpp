@@ -118,7 +118,8 @@ TEST_F(LoadingTest, ResultsOfEachMode) {
         const char* source;
         int mode;
         int result;
-        int keys;  // "No files!!" messages answered
+        int keys;  // "No files!!" messages (or the list question) answered
+        uint16_t key = KEY_ENTER;
     } cases[] = {
         {"/D", 1, 0, 0},
         {"/D /SFA", 1, 0, 0},
@@ -129,13 +130,18 @@ TEST_F(LoadingTest, ResultsOfEachMode) {
         {"C:\\OS2\\*.XYZ", 2, 0, 1},
         {"C:\\OS2", 2, 1, 0},
         {"/D", 0, 0, 0},
-        {"@LIST", 1, 1, 0},  // no list reader: nothing loaded
+        // A list that cannot be opened, and going on without it: nothing
+        // loaded. A list that was read counts as loaded even when it added
+        // nothing.
+        {"@NOLIST", 1, 1, 1, 0x1579 /* y */},
+        {"@EMPTY.LST", 1, 2, 0},
     };
+    MakeFile("c/WORK/EMPTY.LST", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source + std::string(" mode ") + std::to_string(c.mode));
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
-        for (int k = 0; k < c.keys; k++) MemPushKey(KEY_ENTER);
+        for (int k = 0; k < c.keys; k++) MemPushKey(c.key);
         int underruns = MemKeyUnderruns();
         EXPECT_EQ(c.result, Load(c.source, c.mode));
         EXPECT_EQ(0u, MemPendingKeys());
