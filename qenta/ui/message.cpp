@@ -47,12 +47,24 @@ const char* AltSlotText(int letter) {
     return text;
 }
 
+// A text longer than the 77 the forms are made for (a long path, say)
+// starts at the base instead of left of it, where it would land on the row
+// above, over the frame.
 static int CentredColumn(int base, const char* text) {
-    return base + (CENTRE_WIDTH - static_cast<int>(strlen(text))) / 2;
+    int column = base + (CENTRE_WIDTH - static_cast<int>(strlen(text))) / 2;
+    return column < base ? base : column;
 }
 
 static void WriteLine(const char* text, CellPosition p) {
     WriteText(text, static_cast<int>(strlen(text)), Attr(INPUT), p);
+}
+
+// Row 1's texts end at column 78, inside the frame.
+static void WriteTitle(const char* text, int column) {
+    constexpr int LAST_COLUMN = 78;
+    int length = static_cast<int>(strlen(text));
+    if (length > LAST_COLUMN + 1 - column) length = LAST_COLUMN + 1 - column;
+    WriteText(text, length, Attr(INPUT), Pos(1, column));
 }
 
 // Rows 1 and 2 blanked, the text centred on row 1 and the area framed;
@@ -61,7 +73,7 @@ static int FramedTitle(const char* text) {
     uint8_t input = Attr(INPUT);
     int column = CentredColumn(2, text);
     FillCells(' ', 79, input, Pos(1, 1));
-    WriteLine(text, Pos(1, column));
+    WriteTitle(text, column);
     FillCells(' ', 79, input, Pos(2, 1));
     DrawBox(0, 0, 3, 79, input);
     return column;
@@ -84,7 +96,7 @@ KeyCode KeyMessage(const char* text) {
 
 void ShowTitle(const char* text) {
     FillCells(' ', 78, Attr(INPUT), Pos(1, 1));
-    WriteLine(text, Pos(1, CentredColumn(1, text)));
+    WriteTitle(text, CentredColumn(1, text));
 }
 
 bool EscPrompt(const char* text) {

@@ -56,6 +56,21 @@ TEST_F(MessageForms, TextsAreCentredOnTheirColumnBase) {
     }
 }
 
+// A path longer than a title may be (the file-system messages show paths of
+// up to 259 characters) starts at the form's first column and ends inside
+// the frame, instead of landing left of it on the row above.
+TEST_F(MessageForms, AnOverlongTitleStaysOnRowOneInsideTheFrame) {
+    std::string path = "C:\\" + std::string(120, 'P');
+    ShowTitle(path.c_str());
+    EXPECT_EQ(MemRowText(0), std::string(80, 'x'));
+    EXPECT_EQ(MemRowText(1), "x" + path.substr(0, 78) + "x");
+    MemPushKey(ENTER);
+    MessageBox(path.c_str());
+    EXPECT_EQ(Picture(0), EDGE);
+    EXPECT_EQ(Picture(1), "| " + path.substr(0, 77) + "|");
+    EXPECT_EQ(Picture(2), Framed(2, "Press any key to continue."));
+}
+
 TEST_F(MessageForms, ShowTitleBlanksRowOneOnlyAndDoesNotWait) {
     ShowTitle("Abc");
     EXPECT_EQ(MemRowText(1), "x" + std::string(37, ' ') + "Abc" + std::string(38, ' ') + "x");
