@@ -157,12 +157,14 @@ const TildeFinal tildeFinals[] = {
     {'~', 0}, {'$', SS_LEFT_SHIFT}, {'^', SS_CTRL}, {'@', SS_CTRL | SS_LEFT_SHIFT},
 };
 
-// How the terminal in use sends its function keys (TermKeysForTerminal).
-struct TermKeyStyle {
-    bool shiftedF11;  // CSI 23 ~ and CSI 24 ~ are Shift+F1 and Shift+F2
+// What the decoder keeps between keys: how the terminal in use sends its
+// function keys (TermKeysForTerminal) and which Shift keys are down.
+struct TermKeyState {
+    bool shiftedF11;         // CSI 23 ~ and CSI 24 ~ are Shift+F1 and Shift+F2
+    uint16_t shiftKeysHeld;  // SS_LEFT_SHIFT / SS_RIGHT_SHIFT, from their own reports
 };
 
-TermKeyStyle keyStyle = {false};
+TermKeyState keyState = {false, 0};
 
 // Kitty key numbers (CSI number u) of the keys that are not characters.
 struct KittyKey {
@@ -409,18 +411,40 @@ uint32_t EventType(const CsiSequence& csi) {
     return type == 0 ? 1 : type;
 }
 
-uint16_t ModifiersOf(const CsiSequence& csi) { return ShiftStateOfModifiers(csi.params[1][0]); }
+constexpr uint16_t SS_SHIFTS = SS_LEFT_SHIFT | SS_RIGHT_SHIFT;
+
+// The modifier field has one Shift bit; which Shift keys are down is known
+// from their own press and release reports (kitty). A field without Shift
+// means none is down, so a release that never came is forgotten.
+uint16_t ShiftSides(uint16_t state) {
+    if (!(state & SS_LEFT_SHIFT)) {
+        keyState.shiftKeysHeld = 0;
+        return state;
+    }
+    if (keyState.shiftKeysHeld == 0) return state;
+    return static_cast<uint16_t>((state & ~SS_SHIFTS) | keyState.shiftKeysHeld);
+}
+
+uint16_t ModifiersOf(const CsiSequence& csi) { return ShiftSides(ShiftStateOfModifiers(csi.params[1][0])); }
 
 void DecodeKittyModifier(const KittyModifierKey& modifier, const CsiSequence& csi, ConsoleKey* key) {
-    uint16_t state = ModifiersOf(csi);
+    uint16_t state = ShiftStateOfModifiers(csi.params[1][0]);
+    bool release = EventType(csi) == 3;
     // The report's modifier field may or may not count the key itself; the
     // event type settles whether it is held now.
-    if (EventType(csi) == 3)
-        state &= static_cast<uint16_t>(~modifier.bits);
-    else
-        state |= modifier.bits;
-    // Left and right Shift are told apart by the key; the field has one bit.
-    if (modifier.bits == SS_RIGHT_SHIFT && EventType(csi) != 3) state &= ~SS_LEFT_SHIFT;
+    if (modifier.bits & SS_SHIFTS) {
+        if (release)
+            keyState.shiftKeysHeld &= static_cast<uint16_t>(~modifier.bits);
+        else
+            keyState.shiftKeysHeld |= modifier.bits;
+        state = static_cast<uint16_t>((state & ~SS_SHIFTS) | keyState.shiftKeysHeld);
+    } else {
+        if (release)
+            state &= static_cast<uint16_t>(~modifier.bits);
+        else
+            state |= modifier.bits;
+        state = ShiftSides(state);
+    }
     DeliverShiftReport(key, state);
 }
 
@@ -474,7 +498,7 @@ const TildeKey* FindTildeKey(const TildeKey* table, size_t count, uint32_t numbe
 void DecodeTildeKey(const CsiSequence& csi, uint16_t state, ConsoleKey* key) {
     uint32_t number = csi.params[0][0];
     const TildeKey* tilde = nullptr;
-    if (keyStyle.shiftedF11)
+    if (keyState.shiftedF11)
         tilde = FindTildeKey(shiftedF11Keys, sizeof shiftedF11Keys / sizeof shiftedF11Keys[0], number);
     if (tilde == nullptr) tilde = FindTildeKey(tildeKeys, sizeof tildeKeys / sizeof tildeKeys[0], number);
     if (tilde == nullptr) return DeliverNothing(key);
@@ -590,7 +614,8 @@ int DecodeTermKey(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey
 
 void TermKeysForTerminal(const char* termName) {
     const char* name = termName != nullptr ? termName : "";
-    keyStyle.shiftedF11 = strncmp(name, "linux", 5) == 0 || strstr(name, "rxvt") != nullptr;
+    keyState.shiftedF11 = strncmp(name, "linux", 5) == 0 || strstr(name, "rxvt") != nullptr;
+    keyState.shiftKeysHeld = 0;
 }
 
 TermReplies ScanTermReplies(const uint8_t* bytes, int length) {

@@ -21,9 +21,10 @@
 int DecodeTermKey(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* key);
 constexpr int TERM_KEY_MAX_SEQUENCE = 64;
 
-// Fits the decoder to the terminal named by TERM. The Linux console and
-// rxvt send Shift+F1 and Shift+F2 as the codes that xterm gives F11 and F12;
-// for them those codes are decoded as Shift+F1 and Shift+F2.
+// Fits the decoder to the terminal named by TERM (and forgets what it knew
+// of the keys held). The Linux console and rxvt send Shift+F1 and Shift+F2
+// as the codes that xterm gives F11 and F12; for them those codes are
+// decoded as Shift+F1 and Shift+F2.
 void TermKeysForTerminal(const char* termName);
 
 // Looks in a terminal's replies for the answer to the kitty keyboard

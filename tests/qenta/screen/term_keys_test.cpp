@@ -135,6 +135,7 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, RecordedSequence) {
     const DecodeCase& c = GetParam();
+    TermKeysForTerminal(nullptr);  // no keys held from an earlier case
     ConsoleKey key = {0xEE, 0xEE, 0xEE, 0xEEEE};
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
     int taken = DecodeTermKey(bytes, static_cast<int>(c.bytes.size()), true, &key);
@@ -230,6 +231,31 @@ TEST(DecodeTermKey, TheLinuxConsoleAndRxvtSendShiftF1AndF2AsF11AndF12) {
         // Shift+F3 is the same everywhere.
         Decode("\x1b[25~", true, &key);
         EXPECT_EQ(key.scan << 8 | key.character, 0x5600);
+    }
+    TermKeysForTerminal(nullptr);
+}
+
+TEST(DecodeTermKey, BothShiftKeysAreFollowedApart) {
+    // Each step: a kitty report and the shift state it leaves.
+    struct Step {
+        const char* bytes;
+        uint16_t shiftState;
+    } steps[] = {
+        {"\x1b[57441;2u", 0x02},    // left Shift down
+        {"\x1b[57447;2u", 0x03},    // right Shift down as well
+        {"\x1b[1;2B", 0x03},        // Shift+Down with both held
+        {"\x1b[57441;2:3u", 0x01},  // left let go: right still held
+        {"\x1b[97;2u", 0x01},       // a key: still the right one
+        {"\x1b[57447;1:3u", 0x00},  // right let go
+        {"\x1b[57447;2u", 0x01},    // right down again
+        {"\x1b[97u", 0x00},         // a key without Shift: nothing held
+        {"\x1b[1;2B", 0x02},        // then Shift comes with a key only
+    };
+    TermKeysForTerminal(nullptr);
+    for (const Step& step : steps) {
+        ConsoleKey key;
+        Decode(step.bytes, true, &key);
+        EXPECT_EQ(key.shiftState, step.shiftState) << step.bytes + 1;
     }
     TermKeysForTerminal(nullptr);
 }
