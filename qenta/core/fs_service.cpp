@@ -212,7 +212,11 @@ void ChangeDir(const char* path) {
     char* cut = strrchr(parent, '\\');
     if (cut != nullptr) {
         *cut = '\0';
+        // The parent of X:\NAME is X:\ and that of \NAME is \: an empty cut
+        // would name the current directory, and "changing" to it would hide
+        // that neither directory could be entered.
         if (strlen(parent) == 2 && parent[1] == ':') strcat(parent, "\\");
+        if (parent[0] == '\0') strcpy(parent, "\\");
         if (HostSetCurrentDir(parent) == NO_ERROR) return;
     }
     ShowTitle(parent);

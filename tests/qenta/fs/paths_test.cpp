@@ -149,6 +149,12 @@ TEST_F(PathTest, ChangeDirFallsBackToTheParent) {
     ASSERT_EQ(CurDir(buffer, 3), 1);
     EXPECT_STREQ(buffer, "");
 
+    // Without a drive the parent of \NOSUCH is the current drive's root.
+    ASSERT_EQ(HostSetCurrentDir("C:\\OS2"), NO_ERROR);
+    ChangeDir("\\NOSUCH");
+    ASSERT_EQ(CurDir(buffer, 3), 1);
+    EXPECT_STREQ(buffer, "");
+
     ASSERT_EQ(HostSetCurrentDir("C:\\OS2"), NO_ERROR);
     MemPushKey(0x1C0D);
     ChangeDir("C:\\GONE\\NOSUCH");  // neither can be entered: told, nothing changes
