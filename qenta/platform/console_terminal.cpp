@@ -87,8 +87,10 @@ void PushKitty() {
     if (!term.kittyAvailable || term.kittyPushed) return;
     char sequence[16];
     snprintf(sequence, sizeof sequence, "\x1b[>%du", KITTY_FLAGS);
-    WriteRaw(sequence);
+    // Marked first: a signal between the two must pop rather than leave
+    // the flags behind.
     term.kittyPushed = true;
+    WriteRaw(sequence);
 }
 
 void PopKitty() {
@@ -104,8 +106,8 @@ void PopKitty() {
 // (XTRESTORE).
 void SetMetaEscape() {
     if (!term.metaEscapeWanted || term.metaEscapeSet) return;
-    WriteRaw("\x1b[?1036s\x1b[?1036h");
     term.metaEscapeSet = true;
+    WriteRaw("\x1b[?1036s\x1b[?1036h");
 }
 
 void ResetMetaEscape() {

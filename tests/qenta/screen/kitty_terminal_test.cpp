@@ -78,6 +78,7 @@ protected:
         ASSERT_NE(WaitFor(KITTY_QUERY), std::string::npos) << Shown();
         ASSERT_EQ(write(master, KITTY_ANSWER, strlen(KITTY_ANSWER)), static_cast<ssize_t>(strlen(KITTY_ANSWER)));
         ASSERT_NE(WaitFor(PUSH), std::string::npos) << Shown();
+        ASSERT_NE(WaitFor("READY"), std::string::npos) << Shown();
     }
 
     void TearDown() override {
