@@ -71,9 +71,12 @@ std::string MakeTree(int directories, int filesEach) {
     return pattern;
 }
 
+// The generated tree, made on first use and removed when the run ends.
+std::string benchTree;
+
 void BM_FindWalk(benchmark::State& state) {
-    static std::string tree = MakeTree(20, 100);
-    MapDrive(tree.c_str());
+    if (benchTree.empty()) benchTree = MakeTree(20, 100);
+    MapDrive(benchTree.c_str());
     long entries = 0;
     for (auto _ : state) {
         std::string root = "C:";
@@ -101,5 +104,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!benchTree.empty() && system(("rm -rf '" + benchTree + "'").c_str()) != 0) {
+        fprintf(stderr, "could not remove %s\n", benchTree.c_str());
+    }
     return 0;
 }
