@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
 #include "qenta/platform/console_memory.h"
 #include "qenta/ui/screen.h"
 
@@ -99,6 +100,18 @@ TEST_F(ScreenTest, WritePaddedPadsOrCutsToTheWidth) {
         }
         EXPECT_EQ(MemCell(3, 10 + (c.width > 0 ? c.width : 0)).attribute, 0x07);
     }
+}
+
+TEST_F(ScreenTest, WritePaddedWithoutItsBufferReportsAndWritesNothing) {
+    Paint('-', 0x07);
+    MemPushKey(0x1C0D);
+    allocationsBeforeFailure = 0;
+    WritePadded("ab", 5, 0x4F, Pos(10, 10));
+    allocationsBeforeFailure = -1;
+    EXPECT_EQ(MemRowText(10, 10, 5), "-----");
+    EXPECT_NE(MemRowText(1).find("Request canceled"), std::string::npos);
+    EXPECT_EQ(MemPendingKeys(), 0u);  // the report waited for its key
+    EXPECT_EQ(MemKeyUnderruns(), 0);
 }
 
 TEST_F(ScreenTest, WriteTextTakesALengthAndClipsAtTheRightEdge) {
