@@ -96,6 +96,19 @@ TEST_F(ChildProgram, AMissingCommandProcessorIsReportedAndWaitsForAKey) {
     EXPECT_TRUE(screenState.hardErrorsOff);
 }
 
+TEST_F(ChildProgram, ALineTooLongToStartIsReportedAsNoMemory) {
+    // One argument above the system's limit for a single argument (128 KiB):
+    // the start fails with E2BIG, the shortage of room to start a program.
+    unsetenv("COMSPEC");
+    std::string line = "echo " + std::string(200 * 1024, 'x');
+    MemPushKey(0x011B);
+    EXPECT_EQ(RunCommandLine(line.c_str()), 0);
+    EXPECT_NE(MemRowText(1).find("ERROR, not enough memory is available for syscall"), std::string::npos)
+        << MemRowText(1);
+    EXPECT_TRUE(screenState.kbdBinary);
+    EXPECT_TRUE(screenState.hardErrorsOff);
+}
+
 TEST_F(ChildProgram, AProgramThatIsNotExecutableCountsAsNotFound) {
     std::string path = dir + "/plain-file";
     FILE* file = fopen(path.c_str(), "w");
