@@ -7,27 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_errors.h"
-
-// getxattrat(2) reads an entry's attribute relative to its open directory,
-// which spares a directory search the walk of the whole path per entry. It
-// came with Linux 6.13 and has no C library wrapper yet; 464 is its number
-// in the common table that x86-64 and arm64 share. Elsewhere (and on older
-// kernels, which say ENOSYS) the full path is used.
-constexpr long SYSCALL_GETXATTRAT = 464;
-#if defined(__x86_64__) || defined(__aarch64__)
-constexpr bool GETXATTRAT_KNOWN = true;
-#else
-constexpr bool GETXATTRAT_KNOWN = false;
-#endif
-
-DirectoryXattr directoryXattr = {GETXATTRAT_KNOWN};
 
 namespace {
 
@@ -77,55 +61,14 @@ bool ParseBlob(const uint8_t* data, size_t length, size_t offset, uint32_t* attr
     return true;
 }
 
-struct XattrArgs {
-    uint64_t value;  // the buffer
-    uint32_t size;   // its size
-    uint32_t flags;  // 0 for reading
-};
-
-long CallGetxattrat(int dirFd, const char* name, uint8_t* data, size_t size) {
-    if (hostFaults.getxattratErrno != 0) {
-        errno = hostFaults.getxattratErrno;
-        return -1;
-    }
-    XattrArgs args = {uint64_t(reinterpret_cast<uintptr_t>(data)), uint32_t(size), 0};
-    return syscall(SYSCALL_GETXATTRAT, dirFd, name, 0, DOSATTRIB_NAME, &args, sizeof args);
-}
-
-ssize_t GetDosAttribAt(int dirFd, const char* name, const char* hostPath, uint8_t* data,
-                       size_t size) {
-    if (directoryXattr.works) {
-        long length = CallGetxattrat(dirFd, name, data, size);
-        if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return ssize_t(length);
-        int refused = errno;
-        length = getxattr(hostPath, DOSATTRIB_NAME, data, size);
-        // A sandbox says EPERM for calls it does not know; the file itself
-        // said it only when the path call says so too.
-        if (refused == ENOSYS || length >= 0 || errno != EPERM) directoryXattr.works = false;
-        return ssize_t(length);
-    }
-    return getxattr(hostPath, DOSATTRIB_NAME, data, size);
-}
-
-int DecodeDosAttrib(const uint8_t* data, ssize_t length, uint32_t* bits) {
+int ReadDosAttrib(const char* hostPath, uint32_t* bits) {
+    uint8_t data[256];
+    ssize_t length = getxattr(hostPath, DOSATTRIB_NAME, data, sizeof data);
     if (length < 0) return errno;
     uint32_t attributes = 0;
     if (!ParseDosAttrib(data, size_t(length), &attributes)) return ENODATA;
     *bits = attributes & DOSATTRIB_BITS;
     return 0;
-}
-
-int ReadDosAttrib(const char* hostPath, uint32_t* bits) {
-    uint8_t data[256];
-    ssize_t length = getxattr(hostPath, DOSATTRIB_NAME, data, sizeof data);
-    return DecodeDosAttrib(data, length, bits);
-}
-
-uint32_t WordOf(uint32_t stored, bool haveStored, const struct stat& info) {
-    uint32_t bits = haveStored ? stored : FILE_ARCHIVED;
-    if (S_ISDIR(info.st_mode)) bits |= FILE_DIRECTORY;
-    if ((info.st_mode & S_IWUSR) == 0) bits |= FILE_READONLY;
-    return bits;
 }
 
 int WriteDosAttrib(const char* hostPath, uint32_t attributes) {
@@ -163,18 +106,12 @@ bool ParseDosAttrib(const uint8_t* data, size_t length, uint32_t* attributes) {
 }
 
 uint32_t HostAttributes(const char* hostPath, const struct stat& info) {
+    uint32_t bits = FILE_ARCHIVED;
     uint32_t stored = 0;
-    bool haveStored = ReadDosAttrib(hostPath, &stored) == 0;
-    return WordOf(stored, haveStored, info);
-}
-
-uint32_t HostAttributesAt(int dirFd, const char* name, const char* hostPath,
-                          const struct stat& info) {
-    uint8_t data[256];
-    ssize_t length = GetDosAttribAt(dirFd, name, hostPath, data, sizeof data);
-    uint32_t stored = 0;
-    bool haveStored = DecodeDosAttrib(data, length, &stored) == 0;
-    return WordOf(stored, haveStored, info);
+    if (ReadDosAttrib(hostPath, &stored) == 0) bits = stored;
+    if (S_ISDIR(info.st_mode)) bits |= FILE_DIRECTORY;
+    if ((info.st_mode & S_IWUSR) == 0) bits |= FILE_READONLY;
+    return bits;
 }
 
 int HostQueryAttributes(const char* hostPath, uint32_t* attributes) {

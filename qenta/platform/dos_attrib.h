@@ -17,14 +17,6 @@ bool ParseDosAttrib(const uint8_t* data, size_t length, uint32_t* attributes);
 
 // The attribute word of hostPath whose stat() result is info.
 uint32_t HostAttributes(const char* hostPath, const struct stat& info);
-// The same for the entry name of the open directory dirFd whose full path is
-// hostPath: relative to the directory where the kernel offers that.
-struct DirectoryXattr {
-    bool works;  // the directory-relative read is offered; false after a refusal
-};
-extern DirectoryXattr directoryXattr;
-uint32_t HostAttributesAt(int dirFd, const char* name, const char* hostPath,
-                          const struct stat& info);
 // As HostAttributes, stat()ing the path first; an OS/2 code.
 int HostQueryAttributes(const char* hostPath, uint32_t* attributes);
 // Sets the read-only, hidden, system and archive bits of hostPath (the

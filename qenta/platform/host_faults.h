@@ -7,6 +7,5 @@
 struct HostFaults {
     int setXattrErrno;  // non-zero: every extended-attribute write fails with it
     int writeErrno;     // non-zero: every data write of a copy fails with it
-    int getxattratErrno;  // non-zero: the directory-relative attribute read fails with it
 };
 extern HostFaults hostFaults;

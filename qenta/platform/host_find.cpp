@@ -85,7 +85,7 @@ bool Candidate(HostSearch& search, const char* name, const std::string& hostPath
     if (fstatat(dir, name, &info, 0) != 0 && fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
-    uint32_t attributes = HostAttributesAt(dir, name, hostPath.c_str(), info);
+    uint32_t attributes = HostAttributes(hostPath.c_str(), info);
     if (!AttributesMatch(attributes, search.mask)) return false;
     FillRecord(name, info, attributes, record);
     return true;

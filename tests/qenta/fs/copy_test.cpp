@@ -32,7 +32,7 @@ std::string Xattr(const std::string& path, const char* name) {
 class CopyTest : public DriveFixture {
 protected:
     void TearDown() override {
-        hostFaults = HostFaults{0, 0, 0};
+        hostFaults = HostFaults{0, 0};
         DriveFixture::TearDown();
     }
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <sys/xattr.h>
@@ -11,9 +10,7 @@
 
 #include "fs_fixture.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/platform/dos_attrib.h"
 #include "qenta/platform/host_errors.h"
-#include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_find.h"
 
 namespace {
@@ -94,42 +91,6 @@ TEST_F(FindTest, AttributeMaskSelectsHiddenSystemAndDirectories) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, c.names) << "mask " << c.mask;
     }
-}
-
-// The attribute word of an entry is read relative to the open directory
-// where the kernel offers that, else by its full path: both give the same
-// words, and a kernel or sandbox that refuses the first makes the search
-// fall back for good.
-TEST_F(FindTest, AttributesAreTheSameWhicheverWayTheyAreRead) {
-    MakeDir("Dir");
-    MakeDir("Dir/Sub");
-    SetDosAttrib(MakeFile("Dir/hidden"), "0x22");
-    SetDosAttrib(MakeFile("Dir/system"), "0x04");
-    MakeFile("Dir/plain");
-    chmod((cRoot + "/Dir/plain").c_str(), 0444);
-    ASSERT_EQ(symlink("nowhere", (cRoot + "/Dir/dangling").c_str()), 0);
-    const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"Sub", FILE_DIRECTORY | FILE_ARCHIVED}, {"dangling", FILE_ARCHIVED},
-        {"hidden", FILE_HIDDEN | FILE_ARCHIVED}, {"plain", FILE_READONLY | FILE_ARCHIVED},
-        {"system", FILE_SYSTEM},
-    };
-    for (int refusal : {0, ENOSYS, EPERM}) {
-        directoryXattr.works = true;
-        hostFaults.getxattratErrno = refusal;
-        std::vector<std::pair<std::string, uint32_t>> words;
-        FindRecord record;
-        for (int rc = FindFirst("C:\\DIR\\*", &record, ALL_ATTRIBUTES); rc == NO_ERROR;
-             rc = FindNext(&record)) {
-            if (record.name[0] != '.') words.emplace_back(record.name, record.attributes);
-        }
-        std::sort(words.begin(), words.end());
-        EXPECT_EQ(words, expected) << "refused with " << refusal;
-        if (refusal != 0) {
-            EXPECT_FALSE(directoryXattr.works) << "refused with " << refusal;
-        }
-    }
-    hostFaults.getxattratErrno = 0;
-    directoryXattr.works = true;
 }
 
 TEST_F(FindTest, RecordCarriesSizeDateAttributesAndTheDiskName) {
