@@ -35,7 +35,7 @@ enum TermMode : int {
     TERM_SUSPENDED,  // a child program has the terminal
 };
 
-constexpr int ESC_TIMEOUT_MS = 50;       // a lone Esc versus the start of a sequence
+constexpr int ESC_TIMEOUT_MS = 50;       // a lone Esc versus the start of a sequence (ESCDELAY overrides)
 constexpr int REPLY_TIMEOUT_MS = 200;    // the terminal's answer to the start-up queries
 constexpr long AUTO_FLUSH_NS = 40000000; // output of long runs without key reads shows this often
 constexpr int INPUT_BUFFER_SIZE = 256;
@@ -56,6 +56,7 @@ struct TerminalConsole {
     bool cursorVisible;
     int sentStyle;                 // last cursor style sent (DECSCUSR value), -1 none
     int sentVisibility;            // last curs_set value, -1 none
+    int escTimeout;                // ms to wait for the rest of a sequence
     bool resized;                  // takeResize() answers true once
     uint16_t shiftState;           // as the last key record gave it
     uint8_t input[INPUT_BUFFER_SIZE];  // bytes read and not decoded yet
@@ -384,6 +385,11 @@ bool EnsureScreen() {
     InstallSignals();
     setlocale(LC_CTYPE, "");
     TermKeysForTerminal(getenv("TERM"));
+    // ESCDELAY, as curses programs read it, for links slow enough to split
+    // a key's sequence.
+    const char* escDelay = getenv("ESCDELAY");
+    int delay = escDelay != nullptr ? atoi(escDelay) : 0;
+    term.escTimeout = delay > 0 && delay <= 5000 ? delay : ESC_TIMEOUT_MS;
     term.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     term.screen = newterm(nullptr, stdout, stdin);
     if (term.screen == nullptr) return false;
@@ -557,7 +563,8 @@ int TermReadKey(ConsoleKey* key, bool wait) {
         bool needMore;
         if (TakeRecord(true, key, &needMore)) return 0;
         if (!needMore) continue;
-        int timeout = term.inputLength > 0 ? ESC_TIMEOUT_MS : (wait ? -1 : 0);
+        int escTimeout = term.escTimeout > 0 ? term.escTimeout : ESC_TIMEOUT_MS;
+        int timeout = term.inputLength > 0 ? escTimeout : (wait ? -1 : 0);
         if (!WaitForBytes(timeout)) {
             if (windowChanged) continue;
             if (term.inputLength > 0) {

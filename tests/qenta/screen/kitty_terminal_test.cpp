@@ -3,7 +3,8 @@
 // child process whose terminal is the slave side, the test answers its
 // queries on the master side and watches the flags being pushed when the
 // full screen is taken and popped on every way out (exit, fatal error,
-// signal, crash, stop from outside, child program).
+// signal, crash, stop from outside, child program); also what a key flush
+// keeps and how long the rest of a key's sequence is awaited.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -192,6 +193,30 @@ TEST_F(KittyTerminal, AFlushDropsKeysButKeepsTheShiftStateTheyReport) {
         int status = Wait();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), c.mode) << Shown();
+        close(master);
+        master = -1;
+    }
+}
+
+TEST_F(KittyTerminal, ESCDELAYSetsHowLongTheRestOfASequenceIsAwaited) {
+    // Esc, then 200 ms later the rest of F1's sequence: one key F1 with a
+    // delay of 600 ms, a lone Esc with the default of 50 ms.
+    struct Case {
+        const char* escDelay;  // nullptr: unset
+        int scan;
+    } cases[] = {{"600", 0x3B}, {nullptr, 0x01}};
+    for (const Case& c : cases) {
+        output.clear();
+        from = 0;
+        if (c.escDelay != nullptr) setenv("ESCDELAY", c.escDelay, 1);
+        Start(EXIT_AFTER_KEY);
+        unsetenv("ESCDELAY");
+        Send("\x1b");
+        usleep(200000);
+        Send("OP");
+        int status = Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.scan) << (c.escDelay ? c.escDelay : "unset");
         close(master);
         master = -1;
     }
