@@ -31,9 +31,13 @@ fail() {
 # Screen row r (0-based) as text.
 row() { tmx capture-pane -p | sed -n "$(($1 + 1))p"; }
 
-# Waits until the screen shows the text (a fixed string), at most 5 s.
+# How many 0.1 s polls a check makes before it fails: 10 s, for a machine
+# that runs many tests at once.
+TRIES=100
+
+# Waits until the screen shows the text (a fixed string).
 wait_for() {
-    for _ in $(seq 50); do
+    for _ in $(seq "$TRIES"); do
         tmx capture-pane -p | grep -qF -- "$1" && return 0
         sleep 0.1
     done
@@ -43,7 +47,7 @@ wait_for() {
 # Waits until the columns from col of row r read text exactly.
 wait_at() {
     local r=$1 col=$2 text=$3 line
-    for _ in $(seq 50); do
+    for _ in $(seq "$TRIES"); do
         line=$(row "$r")
         [ "${line:$col:${#text}}" = "$text" ] && return 0
         sleep 0.1
@@ -65,11 +69,41 @@ wait_mode() {
 # The mark column of window row w ("►" marked, " " unmarked).
 wait_mark_at() { wait_at $((5 + $1)) 0 "$2"; }
 
-# One key, then the screen change it must bring. Keys are sent one at a
-# time, each after the screen showed the last one's effect: the loop
-# flushes typed-ahead keys after a cursor move and after a command, so a
-# key that changes nothing on the screen cannot be followed safely.
-key() { tmx send-keys "$1"; }
+# The whole screen with its colours, to tell whether a key changed anything.
+screen() { tmx capture-pane -p -e; }
+
+# Waits until the screen has stayed the same for a moment (at most 5 s):
+# the program has drawn everything for the last key and is back reading.
+settle() {
+    local last now
+    last=$(screen)
+    for _ in $(seq 25); do
+        sleep 0.2
+        now=$(screen)
+        [ "$now" = "$last" ] && return 0
+        last=$now
+    done
+}
+
+# press KEY CHECK...: sends one key once the screen is settled, then runs
+# the check. The loop flushes the keyboard after a cursor move and after a
+# command, so a key that arrives in the instant between the redraw and the
+# flush is lost; when the check does not pass within 3 s and the screen is
+# exactly as it was before the key, the key never acted and is sent once
+# more. A key that acted but drew something else is not repeated.
+press() {
+    local k=$1 before
+    shift
+    settle
+    before=$(screen)
+    tmx send-keys "$k"
+    (TRIES=30; "$@") >/dev/null && return 0
+    if [ "$(screen)" = "$before" ]; then
+        echo "note: '$k' had no effect, sent again"
+        tmx send-keys "$k"
+    fi
+    "$@"
+}
 
 # --- the tree: N01 .. N30, Nk of 10 * k bytes, the higher k the newer -----
 mkdir -p "$work/c"
@@ -93,106 +127,90 @@ wait_marked 0
 wait_mode Toggle
 
 # --- moving and paging ------------------------------------------------------
-key Down;     wait_line 2
-key Up;       wait_line 1
-key End;      wait_line 30
+press Down wait_line 2
+press Up wait_line 1
+press End wait_line 30
 wait_at 21 1 "N01"
-key Home;     wait_line 1
+press Home wait_line 1
 wait_at 5 1 "N30"
-key PageDown; wait_line 14          # a page from the window edge, cut at the end
-wait_at 5 1 "N17"                   # the window moved, the cursor kept its row
+press PageDown wait_line 14             # a page from the window edge, cut at the end
+wait_at 5 1 "N17"                       # the window moved, the cursor kept its row
 wait_at 21 1 "N01"
-key PageDown; wait_line 30          # the window cannot move: the last line
-key PageUp;   wait_line 17
+press PageDown wait_line 30             # the window cannot move: the last line
+press PageUp wait_line 17
 wait_at 5 1 "N30"
-key Home;     wait_line 1
+press Home wait_line 1
 
 # --- the space bar ------------------------------------------------------------
-key Space;    wait_marked 1
+press Space wait_marked 1
 wait_mark_at 0 "►"
 wait_at 22 11 "Size= 300 "
-key Space;    wait_marked 0
+press Space wait_marked 0
 wait_mark_at 0 " "
 
 # --- rapid Shift marking: each line the cursor leaves, by the mode -----------
-key S-Down;   wait_line 2
-key S-Down;   wait_line 3
-key S-Down;   wait_line 4
-wait_marked 3                       # Toggle: lines 1-3 marked
+press S-Down wait_line 2
+press S-Down wait_line 3
+press S-Down wait_line 4
+wait_marked 3                           # Toggle: lines 1-3 marked
 wait_at 22 11 "Size= 870 "
-wait_mark_at 3 " "                  # not the line the cursor arrived on
-key S-Right;  wait_mode Mark
-key S-Down;   wait_line 5
-key S-Down;   wait_line 6
+wait_mark_at 3 " "                      # not the line the cursor arrived on
+press S-Right wait_mode Mark
+press S-Down wait_line 5
+press S-Down wait_line 6
 wait_marked 5
-key Home;     wait_line 1
-key S-Down;   wait_line 2           # Mark on a marked line keeps it
+press Home wait_line 1
+press S-Down wait_line 2                # Mark on a marked line keeps it
 wait_marked 5
-key S-Right;  wait_mode Unmark
-key S-Up;     wait_line 1           # Unmark takes line 2 away
+press S-Right wait_mode Unmark
+press S-Up wait_line 1                  # Unmark takes line 2 away
 wait_marked 4
-key S-Down;   wait_line 2           # and line 1
+press S-Down wait_line 2                # and line 1
 wait_marked 3
 wait_mark_at 0 " "
 wait_mark_at 1 " "
-key S-Left;   wait_mode Mark
-key S-Left;   wait_mode Toggle
-key S-Down;   wait_line 3           # Toggle: line 2 (unmarked) becomes marked
+press S-Left wait_mode Mark
+press S-Left wait_mode Toggle
+press S-Down wait_line 3                # Toggle: line 2 (unmarked) becomes marked
 wait_marked 4
-key Home;     wait_line 1
+press Home wait_line 1
 
 # --- Ctrl+F1 (SORT NAME A) and the mark keys ----------------------------------
-key C-F1
-wait_at 5 1 "N01      TXT"
+press C-F1 wait_at 5 1 "N01      TXT"
 wait_at 6 1 "N02      TXT"
 wait_at 21 1 "N17"
-wait_marked 4                       # marks travel with their files
-key M-F1;     wait_marked 30        # MARK MARK
-key F4                              # the MARK menu
-wait_at 6 31 "Mark all"
-key c;        wait_marked 0         # its Clear
+wait_marked 4                           # marks travel with their files
+press M-F1 wait_marked 30               # MARK MARK
+press F4 wait_at 6 31 "Mark all"        # the MARK menu
+press c wait_marked 0                   # its Clear
 
 # --- the menu bar: a hot letter, then Left and Right along the bar -------------
-key e
-wait_at 4 12 "║Normal ║"            # the Erase menu under its button
+press e wait_at 4 12 "║Normal ║"        # the Erase menu under its button
 wait_at 2 2 "Perform the function with no special options."
-key Right
-wait_at 4 22 "║Normal  ║"           # Move
-key Left
-wait_at 4 12 "║Normal ║"            # Erase again
-key Left
-wait_at 4 3 "║Normal ║"             # Copy
-key Left
-wait_at 4 68 "║Continue ║"          # Quit
-key Right
-wait_at 4 3 "║Normal ║"             # and round to Copy
+press Right wait_at 4 22 "║Normal  ║"   # Move
+press Left wait_at 4 12 "║Normal ║"     # Erase again
+press Left wait_at 4 3 "║Normal ║"      # Copy
+press Left wait_at 4 68 "║Continue ║"   # Quit
+press Right wait_at 4 3 "║Normal ║"     # and round to Copy
 
 # --- the selection step: Esc abandons, Enter finishes -----------------------------
-key Enter
-wait_for "(enter finishes)"
+press Enter wait_for "(enter finishes)"
 wait_at 1 4 "Use ↑ and ↓ to traverse the file list."
-key Space;    wait_marked 1
-key Escape
-wait_at 1 4 " Copy "                # back on the bar, Copy selected
+press Space wait_marked 1
+press Escape wait_at 1 4 " Copy "       # back on the bar, Copy selected
 wait_marked 1
-key c
-wait_at 4 3 "║Normal ║"
-key Enter
-wait_for "(enter finishes)"
-key Down;     wait_line 2
-key Space;    wait_marked 2
-key Enter
-wait_at 1 4 " Copy "
+press c wait_at 4 3 "║Normal ║"
+press Enter wait_for "(enter finishes)"
+press Down wait_line 2
+press Space wait_marked 2
+press Enter wait_at 1 4 " Copy "
 wait_marked 2
 
 # --- the way out: Esc asks, N stays, Q leaves ----------------------------------
-key Escape
-wait_for "Exit Varodel Y/N?"
-key n
-wait_at 1 4 " Copy "
+press Escape wait_for "Exit Varodel Y/N?"
+press n wait_at 1 4 " Copy "
 wait_line 2
-key q
-wait_for "EXIT=0"
+press q wait_for "EXIT=0"
 state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
 [ "$state" = "0 1" ] || fail "terminal not restored (alternate, cursor): $state"
 tmx capture-pane -p | grep -qF "Files= 30" && fail "the file list is still on the screen"
