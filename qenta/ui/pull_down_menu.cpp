@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qenta/ui/menu.h"
+#include "qenta/core/text_scan.h"
 
 // The one pull-down shown at a time: its place and its items.
 struct PullDownState {
@@ -109,11 +110,6 @@ int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
     }
 }
 
-static char* SkipBlanksIn(char* p) {
-    while (*p == ' ') p++;
-    return p;
-}
-
 // True when label begins with the length characters of word, any case; a
 // word longer than the label never matches.
 static bool LabelBeginsWith(const char* label, const char* word, int length) {
@@ -124,13 +120,12 @@ static bool LabelBeginsWith(const char* label, const char* word, int length) {
 }
 
 int MenuChoiceFromText(char** text, const int32_t* menu) {
-    char* word = SkipBlanksIn(*text);
+    char* word = SkipBlanks(*text);
     if (*word == 0) return -1;
-    int length = 0;
-    while (word[length] != 0 && word[length] != ' ') length++;
+    int length = static_cast<int>(SkipWord(word) - word);
     for (int i = 0; i < menu[0]; i++) {
         if (LabelBeginsWith(ItemLabel(menu, i), word, length)) {
-            *text = SkipBlanksIn(word + length);
+            *text = SkipBlanks(word + length);
             return i;
         }
     }
