@@ -48,7 +48,7 @@ const KeyCase keyCases[] = {
 TEST_F(ListKeys, EachKeyMovesTheCursorAndTheWindow) {
     for (const KeyCase& c : keyCases) {
         SCOPED_TRACE(c.name);
-                NewList(c.lines);
+        NewList(c.lines);
         PlaceCursor(c.startLine);
         mainLoop.flushPending = false;
         EXPECT_TRUE(HandleListKey(c.key));
@@ -121,7 +121,7 @@ TEST_F(ListKeys, ShiftDownMarksTheLinesTheCursorLeaves) {
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.before);
-                NewList(7);
+        NewList(7);
         SetMarks(c.before);
         markMode = c.mode;
         for (int i = 0; i < 5; i++) {
@@ -168,7 +168,7 @@ TEST_F(ListKeys, CapsLockMarksAsListCheckSays) {
     };
     for (const CapsCase& c : cases) {
         SCOPED_TRACE(c.state);
-                NewList(3);
+        NewList(3);
         options.LISTCHECK = c.listCheck;
         markMode = MARK_MARK;
         MemPushKey(0x50E0, c.state);
@@ -228,7 +228,7 @@ TEST_F(WindowMoves, ShowFromLineStartsTheWindowAtTheLine) {
     };
     for (const ShowCase& c : cases) {
         SCOPED_TRACE(c.line);
-                NewList(100);
+        NewList(100);
         options.CENTERSCROLL = c.centerScroll;
         ShowFromLine(c.line);
         EXPECT_EQ(c.top, fileList.topLine);
@@ -240,7 +240,7 @@ TEST_F(WindowMoves, ShowFromLineStartsTheWindowAtTheLine) {
 TEST_F(WindowMoves, ShowFromLineKeepsTheViewWholeForEveryLine) {
     for (char centerScroll : {'N', 'Y'}) {
         for (int lines : {1, 3, 17, 18, 40}) {
-                        NewList(lines);
+            NewList(lines);
             options.CENTERSCROLL = centerScroll;
             for (int line = 0; line <= lines; line++) {
                 SCOPED_TRACE(testing::Message() << centerScroll << " " << lines << " " << line);
