@@ -39,10 +39,22 @@ void DrawBar() {
     SelectButton(mainLoop.buttons, mainLoop.currentButton, mainLoop.currentButton);
 }
 
+// The list with header and footer. An empty list draws nothing, so what a
+// menu or a command drew over the window would stay there: the rows between
+// the bar and the footer are blanked instead, as they were at start-up.
+void RedrawWholeList() {
+    if (fileList.windowSpan < 0) {
+        for (int row = HEADER_ROW; row < FooterRow(); row++)
+            FillCells(' ', 80, Attr(DEFAULT), Pos(row, 0));
+        return;
+    }
+    RedrawList(0, 1);
+}
+
 // After a command or a button: the whole screen as the list now is.
 void RedrawAfterCommand() {
     DrawBar();
-    RedrawList(0, 1);
+    RedrawWholeList();
     ShiftCheck();
     ShowMode();
     FlushKbd();
@@ -91,7 +103,7 @@ bool OpenButtonMenus(int b) {
         int choice = PullDownMenu(MenuBarMenuPosition(button.column), menu, 1);
         if (IsLeft(choice) || IsRight(choice)) {
             DrawMenuBar(mainLoop.buttons, mainLoop.buttonCount);
-            RedrawList(0, 1);
+            RedrawWholeList();
             NavigateButtons(static_cast<KeyCode>(choice));
             b = mainLoop.currentButton;
             continue;

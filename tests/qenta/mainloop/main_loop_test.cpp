@@ -314,6 +314,31 @@ TEST_F(MainLoopKeys, SelectionOfAnEmptyListReadsNothing) {
     EXPECT_EQ(MARK_MARK, markMode);
 }
 
+// An empty list draws nothing in the window, so the loop's redraw after a
+// menu or a command must not leave their frames standing there.
+TEST_F(MainLoopKeys, EmptyListWindowIsClearedAfterAMenuAndACommand) {
+    fileList.windowSpan = ComputeWindowSpan(0);
+    ClearScreen();
+    DrawMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+    SelectButton(menuBarButtons, 0, 0);
+    auto expectBlankWindow = [] {
+        for (int row = HEADER_ROW; row < FooterRow(); row++) {
+            EXPECT_EQ(std::string(80, ' '), MemRowText(row)) << "row " << row;
+            EXPECT_EQ(Attr(DEFAULT), MemCell(row, 40).attribute) << "row " << row;
+        }
+    };
+    // The Attribute menu, walked to from Move, is the longest of the bar.
+    Keys({Letter('m'), KEY_RIGHT, KEY_ESC});
+    EXPECT_FALSE(DispatchKey(TranslateKey(WaitKey())));
+    ExpectKeysUsed();
+    expectBlankWindow();
+    // F4 is MARK: its menu stands in the window until Esc closes it.
+    Keys({0x3E00, KEY_ESC});
+    EXPECT_FALSE(DispatchKey(TranslateKey(WaitKey())));
+    ExpectKeysUsed();
+    expectBlankWindow();
+}
+
 using MainLoopRun = MainLoopKeys;
 
 TEST_F(MainLoopRun, DrawsTheScreenAndLeavesOnQ) {
