@@ -28,13 +28,22 @@ TEST(DriveMap, ParsesEntries) {
     EXPECT_EQ(DriveMapParse("A=/long/path", 'A', small, sizeof small), ERROR_FILENAME_EXCED_RANGE);
 }
 
+// Every test starts and ends with the default map in force, whatever an
+// earlier test of another suite left set.
 class DriveOpening : public DriveTempDir {
 protected:
+    void SetUp() override {
+        DriveTempDir::SetUp();
+        ResetMap();
+    }
     void TearDown() override {
+        ResetMap();
+        DriveTempDir::TearDown();
+    }
+    static void ResetMap() {
         unsetenv("TELVARIS_DRIVES");
         unsetenv("HYTVARIS_DRIVES");
         DriveMapUse("TELVARIS_DRIVES");
-        DriveTempDir::TearDown();
     }
 };
 
