@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "imager/platform/disk_io.h"
+#include "test_files.h"
 
 class DriveTempDir : public ::testing::Test {
 protected:
@@ -64,18 +65,6 @@ protected:
         return rc == NO_ERROR ? handle : 0;
     }
 
-    static void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    static std::vector<uint8_t> ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::string ReadText(const std::string& path) {
-        std::vector<uint8_t> bytes = ReadFile(path);
-        return std::string(bytes.begin(), bytes.end());
-    }
     static ino_t Inode(const std::string& path) {
         struct stat info {};
         stat(path.c_str(), &info);

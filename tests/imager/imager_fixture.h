@@ -24,6 +24,7 @@
 #include "imager/imager_build.h"
 #include "imager/pack.h"
 #include "imager/run_state.h"
+#include "test_files.h"
 
 // What the recorder saw and what it makes fail. Tracks are keyed by
 // cylinder x 2 + head.
@@ -147,18 +148,6 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    static void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    static std::vector<uint8_t> ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::string ReadText(const std::string& path) {
-        std::vector<uint8_t> bytes = ReadFile(path);
-        return std::string(bytes.begin(), bytes.end());
-    }
 };
 
 // The fields of a boot sector's parameter block that the tests vary.
