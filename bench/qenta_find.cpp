@@ -40,9 +40,9 @@ long Walk(std::string& dir, FILE* out) {
             if (record.attributes & FILE_DIRECTORY) {
                 dir += '\\';
                 dir += record.name;
-                searchDepth++;
+                fsService.searchDepth++;
                 entries += Walk(dir, out);
-                searchDepth--;
+                fsService.searchDepth--;
                 dir.resize(length);
             }
         }

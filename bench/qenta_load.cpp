@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     DriveMapInit();
     MemConsoleInstall(80, 25, true);
     VideoInit();
-    SubtreeMode = 1;
+    startup.SubtreeMode = 1;
     double best = 1e9;
     size_t bytesPerEntry = 0;
     int entries = 0;

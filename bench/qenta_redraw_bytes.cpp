@@ -160,7 +160,7 @@ BENCHMARK(PageRedraw)->Iterations(8);
 int RunDrawingSide(int argc, char** argv, int reportFd) {
     setenv("TERM", "xterm-256color", 1);
     unsetenv("NO_COLOR");
-    countryInfo = CountryInfo{'.', ':', ',', '1', '1'};
+    fsService.countryInfo = CountryInfo{'.', ':', ',', '1', '1'};
     console = &terminalConsole;
     VideoInit();
     AllocRowTexts(video.rows);

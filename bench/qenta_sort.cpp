@@ -64,7 +64,7 @@ std::string OrderName(int key, int kind, int lines) {
 }
 
 void SortInto(std::vector<int32_t>& lines, int key) {
-    SortDirection = 1;
+    sortState.SortDirection = 1;
     std::copy(lines.begin(), lines.end(), fileList.order);
     SortLines(fileList.order, static_cast<int>(lines.size()), 4, sortComparators[key], "", 0);
     std::copy(fileList.order, fileList.order + lines.size(), lines.begin());
@@ -92,7 +92,7 @@ void SortLinesBench(benchmark::State& state) {
     int kind = static_cast<int>(state.range(1));
     int lines = static_cast<int>(state.range(2));
     const std::vector<int32_t>& start = startOrders[OrderName(key, kind, lines)];
-    SortDirection = 1;
+    sortState.SortDirection = 1;
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(start.begin(), start.end(), fileList.order);

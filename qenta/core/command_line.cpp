@@ -17,11 +17,6 @@
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
-char SourceString[SOURCE_STRING_MAX + 1];
-char RefreshString[REFRESH_STRING_MAX + 2];
-int SubtreeMode = 1;
-char SortSpec[SORT_SPEC_MAX + 1];
-
 static const char* const usageLines[] = {
     "QENTA 0.06  Varodel file manager, free to use and to pass on",
     "",
@@ -53,29 +48,29 @@ void WriteUsage() {
 static void SetSortSpec(const char* text, size_t maxLength) {
     size_t length = strnlen(text, maxLength);
     if (length > SORT_SPEC_MAX) length = SORT_SPEC_MAX;
-    memcpy(SortSpec, text, length);
-    SortSpec[length] = 0;
+    memcpy(startup.SortSpec, text, length);
+    startup.SortSpec[length] = 0;
 }
 
 int OptionLetter(const char* text) {
     switch (text[0]) {
-        case 'D': SubtreeMode = 0; return 0;
-        case 'T': SubtreeMode = 1; return 1;
+        case 'D': startup.SubtreeMode = 0; return 0;
+        case 'T': startup.SubtreeMode = 1; return 1;
         case 'S': SetSortSpec(text + 1, strlen(text + 1)); return 2;
         default: return -1;
     }
 }
 
 void AppendRefresh(const char* source) {
-    size_t used = strlen(RefreshString);
+    size_t used = strlen(startup.RefreshString);
     size_t length = strlen(source);
     if (length + used > REFRESH_STRING_MAX) {
         KeyMessage("Refresh string too long, truncated");
         return;
     }
-    memcpy(RefreshString + used, source, length);
-    RefreshString[used + length] = ' ';
-    RefreshString[used + length + 1] = 0;
+    memcpy(startup.RefreshString + used, source, length);
+    startup.RefreshString[used + length] = ' ';
+    startup.RefreshString[used + length + 1] = 0;
 }
 
 void SetPrompt() {
@@ -128,7 +123,7 @@ static bool BadOption(const char* argument) {
 }
 
 void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
-    SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
+    startup.SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
     SetSortSpec(options.DEFAULTSORT, STRING_OPTION_SIZE);
     sourceString[0] = 0;
     if (argumentCount < 2) return;
@@ -143,7 +138,7 @@ void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
             int result = OptionLetter(argument + 1);
             if (result == 0 || result == 1) {
                 if (firstMode < 0) firstMode = result;
-                SubtreeMode = firstMode;
+                startup.SubtreeMode = firstMode;
                 AppendSource(sourceString, argument);
             } else if (result == 2) {
                 AppendSource(sourceString, argument);

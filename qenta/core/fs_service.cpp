@@ -25,8 +25,7 @@
 #include "qenta/ui/message.h"
 
 int32_t LastError = 0;
-CountryInfo countryInfo = {};
-int searchDepth = 0;
+FsServiceState fsService = {.countryInfo = {}, .searchDepth = 0};
 
 namespace {
 
@@ -85,11 +84,11 @@ void GetCountry() {
         printf("Error in GetCountry rc = %d\n", rc);
         fflush(stdout);
     }
-    countryInfo.dateSeparator = country.dateSeparator;
-    countryInfo.timeSeparator = country.timeSeparator;
-    countryInfo.thousandsSeparator = country.thousandsSeparator;
-    countryInfo.timeFormat = char('0' + country.clock24);
-    countryInfo.dateFormat = char('0' + country.dateOrder);
+    fsService.countryInfo.dateSeparator = country.dateSeparator;
+    fsService.countryInfo.timeSeparator = country.timeSeparator;
+    fsService.countryInfo.thousandsSeparator = country.thousandsSeparator;
+    fsService.countryInfo.timeFormat = char('0' + country.clock24);
+    fsService.countryInfo.dateFormat = char('0' + country.dateOrder);
 }
 
 int SetTD(int handle, uint32_t time, uint32_t date) {
@@ -224,7 +223,7 @@ void ChangeDir(const char* path) {
 }
 
 int FindFirst(const char* name, FindRecord* record, uint32_t attributes) {
-    int& slot = SlotOf(searchDepth);
+    int& slot = SlotOf(fsService.searchDepth);
     // The level's previous search, when its caller left it open, would
     // otherwise stay open for the rest of the run.
     if (slot != NO_SEARCH) {
@@ -232,7 +231,7 @@ int FindFirst(const char* name, FindRecord* record, uint32_t attributes) {
         slot = NO_SEARCH;
     }
     int handle = NO_SEARCH;
-    int rc = HostFindFirst(name, attributes, record, &handle, searchDepth == 0);
+    int rc = HostFindFirst(name, attributes, record, &handle, fsService.searchDepth == 0);
     if (rc == NO_ERROR) slot = handle;
     // A search that found nothing has no handle: a FindClose after it must
     // not close the search of an outer level that was used before.
@@ -242,7 +241,7 @@ int FindFirst(const char* name, FindRecord* record, uint32_t attributes) {
 }
 
 int FindNext(FindRecord* record) {
-    int& slot = SlotOf(searchDepth);
+    int& slot = SlotOf(fsService.searchDepth);
     int handle = slot;
     int rc = HostFindNext(handle, record);
     searchHandles.lastUsed = handle;

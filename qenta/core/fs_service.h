@@ -36,12 +36,17 @@ struct CountryInfo {
     char timeFormat;  // '0' 12-hour clock, '1' 24-hour clock
     char dateFormat;  // '0' month-day-year, '1' day-month-year, '2' year-month-day
 };
-extern CountryInfo countryInfo;
 
-// The nesting level of the loader's directory search: 0 for the directory a
-// path names; the loader raises it before searching a subdirectory and lowers
-// it afterwards.
-extern int searchDepth;
+// What the file-system services keep between calls.
+struct FsServiceState {
+    // The country formats of dates, times and numbers (GetCountry).
+    CountryInfo countryInfo;
+    // The nesting level of the loader's directory search: 0 for the directory
+    // a path names; the loader raises it before searching a subdirectory and
+    // lowers it afterwards.
+    int searchDepth;
+};
+extern FsServiceState fsService;
 
 // Fills countryInfo from the locale; a failure prints its message and goes on.
 void GetCountry();

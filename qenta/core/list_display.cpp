@@ -11,14 +11,13 @@
 #include "qenta/core/list_display.h"
 #include "qenta/ui/screen.h"
 
-int markMode = MARK_TOGGLE;
-
 ListDisplay listDisplay = {
     nullptr,  // rowTexts
     0,        // slotCount
     0,        // lastTop
     0,        // cursorRow
     0,        // shownTop
+    MARK_TOGGLE,  // markMode
 };
 
 namespace {
@@ -250,7 +249,7 @@ void ShowMode() {
         return;
     char text[MODE_LENGTH + 1];
     memcpy(text, MODE_TEXT, sizeof text);
-    text[MODE_OFFSETS[markMode]] = '*';
+    text[MODE_OFFSETS[listDisplay.markMode]] = '*';
     WriteText(text, MODE_LENGTH, Attr(FOOTING), Pos(FooterRow(), MODE_COLUMN));
     ShowShiftMark();
 }
@@ -258,7 +257,7 @@ void ShowMode() {
 void ShowShiftMark() {
     if (!ShiftMarkActive())
         return;
-    int offset = MODE_OFFSETS[markMode];
+    int offset = MODE_OFFSETS[listDisplay.markMode];
     char text[SHIFT_MARK_LENGTH];
     memcpy(text, MODE_TEXT + offset, SHIFT_MARK_LENGTH);
     text[0] = '*';
@@ -266,7 +265,7 @@ void ShowShiftMark() {
 }
 
 bool ShiftMarkActive() {
-    switch (shiftMode) {
+    switch (screenState.shiftMode) {
     case 3:
         return true;
     case 64:

@@ -11,10 +11,6 @@
 // Marking modes of the footer indicator and of the marking keys.
 enum MarkMode : int { MARK_TOGGLE = 0, MARK_MARK = 1, MARK_UNMARK = 2 };
 
-// The current marking mode. The main loop and MARK own its changes; it is
-// defined here because the footer shows it and the display is built first.
-extern int markMode;
-
 constexpr int ROW_TEXT_LENGTH = 31;  // columns 49 to 79 of a file line
 constexpr int ROW_TEXT_SIZE = 32;    // one cache slot: the text and a NUL
 constexpr int LIST_FIRST_ROW = 5;    // screen row of window row 0
@@ -26,6 +22,9 @@ struct ListDisplay {
     int lastTop;                      // topLine for which rowTexts were filled
     int cursorRow;                    // window row of the cursor bar as last drawn
     int shownTop;                     // topLine of the lines the window rows show now
+    // The current marking mode (MarkMode). The main loop and MARK own its
+    // changes; it lives here because the footer shows it.
+    int markMode;
 };
 
 extern ListDisplay listDisplay;

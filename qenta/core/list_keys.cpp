@@ -46,8 +46,8 @@ void PageUpKey() { PageUpCommand(nullptr); RedrawList(0, 0); }
 void PageDownKey() { PageDownCommand(nullptr); RedrawList(0, 0); }
 void UpKey() { StepLine(-1, false); }
 void DownKey() { StepLine(+1, false); }
-void MarkUpKey() { MarkAtCursor(markMode); StepLine(-1, true); }
-void MarkDownKey() { MarkAtCursor(markMode); StepLine(+1, true); }
+void MarkUpKey() { MarkAtCursor(listDisplay.markMode); StepLine(-1, true); }
+void MarkDownKey() { MarkAtCursor(listDisplay.markMode); StepLine(+1, true); }
 
 struct ListKey {
     KeyCode key;

@@ -21,8 +21,7 @@
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
-LoaderState loader = {"", true};
-int (*listFileReader)(const char* listName) = ReadListFile;
+LoaderState loader = {"", true, ReadListFile};
 
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
 constexpr KeyCode KEY_ESC = 0x011B;
@@ -216,7 +215,7 @@ static int SearchSubdirectories(const char* dirPath) {
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         if (!IsSubdirectory(record)) continue;
         if (!SearchSubdirectory(dirPath, record.name)) {
-            FindCloseFrom(searchDepth);
+            FindCloseFrom(fsService.searchDepth);
             return 0;
         }
     }
@@ -257,9 +256,9 @@ static bool MatchesEveryName(const char* pattern) {
 static int SearchSubdirectory(const char* dirPath, const char* name) {
     char subdirectory[SEARCH_NAME_SIZE];
     snprintf(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, name);
-    searchDepth++;
+    fsService.searchDepth++;
     int done = SearchDir(subdirectory);
-    searchDepth--;
+    fsService.searchDepth--;
     return done;
 }
 
@@ -286,7 +285,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         bool kept = keep == nullptr || !IsSubdirectory(record) || KeepSubdir(keep, record.name);
         if (!kept || (Listable(record) && !AddEntry(dirPath, &record, &pathSlot))) {
-            FindCloseFrom(searchDepth);
+            FindCloseFrom(fsService.searchDepth);
             return 0;
         }
     }
@@ -294,7 +293,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
 }
 
 int SearchDir(const char* dirPath) {
-    bool subtree = SubtreeMode == 1;
+    bool subtree = startup.SubtreeMode == 1;
     // Where the pattern matches every name, one search of the directory
     // serves both its entries and the descent: half the file-system calls.
     bool keep = subtree && MatchesEveryName(loader.searchPattern);
@@ -502,7 +501,7 @@ int LoadFromString(const char* sourceString, int mode) {
             OptionLetter(piece + 1);
             done = true;
         } else if (piece[0] == '@') {
-            done = listFileReader != nullptr && listFileReader(piece + 1) != 0;
+            done = loader.listFileReader != nullptr && loader.listFileReader(piece + 1) != 0;
         } else {
             done = ExpandPath(piece, mode == 1) != 0;
         }

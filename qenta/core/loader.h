@@ -14,12 +14,11 @@ constexpr int PATH_BUFFER_SIZE = 260;  // the buffers MakeFullPath works in
 struct LoaderState {
     char searchPattern[PATH_BUFFER_SIZE];  // "\*.EXE" and the like; empty: every name
     bool changeToFlag;  // the next full path built also becomes the current directory
+    // The reader of @list files, ReadListFile unless a test puts another in:
+    // non-zero when the named list was read.
+    int (*listFileReader)(const char* listName);
 };
 extern LoaderState loader;
-
-// The reader of @list files, ReadListFile unless a test puts another in:
-// non-zero when the named list was read.
-extern int (*listFileReader)(const char* listName);
 
 // mode 1 start-up, 0 LISTS, 2 REFRESH; the string must end in a blank.
 // Mode 1: (something loaded ? 1 : 0) + (a path or @list given ? 1 : 0);

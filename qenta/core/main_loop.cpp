@@ -78,8 +78,8 @@ KeyCode NextKey() {
 bool EscapeKey() {
     if (options.ESCTOQUIT == 'Y') return true;
     if (options.ESCTOQUIT != 'P') return false;
-    Prompt(exitQuestionText, "Exit Varodel Y/N?", 1, 1);
-    if (exitQuestionText[0] == 'Y') return true;
+    Prompt(startup.exitQuestionText, "Exit Varodel Y/N?", 1, 1);
+    if (startup.exitQuestionText[0] == 'Y') return true;
     DrawBar();
     return false;
 }
@@ -202,9 +202,9 @@ SelectionResult SelectionStep() {
     } else if (character == '\r') {
         return SELECTION_FINISHED;
     } else {
-        if (letter == 'T') markMode = MARK_TOGGLE;
-        if (letter == 'M') markMode = MARK_MARK;
-        if (letter == 'U') markMode = MARK_UNMARK;
+        if (letter == 'T') listDisplay.markMode = MARK_TOGGLE;
+        if (letter == 'M') listDisplay.markMode = MARK_MARK;
+        if (letter == 'U') listDisplay.markMode = MARK_UNMARK;
         ShowMode();
     }
     return SELECTION_GOES_ON;
@@ -231,15 +231,15 @@ KeyCode TranslateKey(KeyCode key) {
 
 KeyCode WaitKey() {
     KeyCode key = 0;
-    while (waitingForKey) {
+    while (screenState.waitingForKey) {
         Shifted(&key);
         uint16_t state = screenState.lastShiftState;
         uint16_t shown = mainLoop.shownShiftState;
         mainLoop.shownShiftState = state;
         if ((state & MODE_SHIFT_BITS) != (shown & MODE_SHIFT_BITS)) ShowMode();
-        if ((state & LABEL_SHIFT_BITS) != (shown & LABEL_SHIFT_BITS)) ShowLabels(shiftMode);
+        if ((state & LABEL_SHIFT_BITS) != (shown & LABEL_SHIFT_BITS)) ShowLabels(screenState.shiftMode);
     }
-    waitingForKey = true;
+    screenState.waitingForKey = true;
     return key;
 }
 
@@ -252,12 +252,12 @@ void NavigateButtons(KeyCode key) {
 }
 
 void NextMode() {
-    markMode = (markMode + 1) % 3;
+    listDisplay.markMode = (listDisplay.markMode + 1) % 3;
     ShowMode();
 }
 
 void PrevMode() {
-    markMode = (markMode + 2) % 3;
+    listDisplay.markMode = (listDisplay.markMode + 2) % 3;
     ShowMode();
 }
 
@@ -267,7 +267,7 @@ int SelectFiles() {
         RedrawList(0, 1);
         return 0;
     }
-    markMode = MARK_TOGGLE;
+    listDisplay.markMode = MARK_TOGGLE;
     DrawSelectionBox();
     RedrawList(0, 1);
     for (;;) {

@@ -70,7 +70,7 @@ char* GroupThousands(char* out, const char* digits) {
         *p++ = digits[i];
         size_t after = count - i - 1;
         if (after > 0 && after % 3 == 0)
-            *p++ = countryInfo.thousandsSeparator;
+            *p++ = fsService.countryInfo.thousandsSeparator;
     }
     *p = '\0';
     return out;
@@ -97,14 +97,14 @@ char* FormatDate(char* out, uint32_t date) {
     int month = (date >> 5) & 0x0F;
     int year = (1980 + ((date >> 9) & 0x7F)) % 100;
     int first, second, third;
-    if (countryInfo.dateFormat == '0') {
+    if (fsService.countryInfo.dateFormat == '0') {
         first = month, second = day, third = year;
-    } else if (countryInfo.dateFormat == '1') {
+    } else if (fsService.countryInfo.dateFormat == '1') {
         first = day, second = month, third = year;
     } else {
         first = year, second = month, third = day;
     }
-    char separator = countryInfo.dateSeparator;
+    char separator = fsService.countryInfo.dateSeparator;
     snprintf(out, 9, "%2d%c%02d%c%-2d", first, separator, second, separator, third);
     return out;
 }
@@ -113,13 +113,13 @@ char* FormatTime(char* out, uint32_t time) {
     int hour = (time >> 11) & 0x1F;
     int minute = (time >> 5) & 0x3F;
     const char* suffix = "   ";
-    if (countryInfo.timeFormat == '0') {
+    if (fsService.countryInfo.timeFormat == '0') {
         suffix = hour < 12 ? "am " : "pm ";
         hour %= 12;
         if (hour == 0)
             hour = 12;
     }
-    snprintf(out, 9, "%2d%c%02d%s", hour, countryInfo.timeSeparator, minute, suffix);
+    snprintf(out, 9, "%2d%c%02d%s", hour, fsService.countryInfo.timeSeparator, minute, suffix);
     return out;
 }
 

@@ -19,8 +19,10 @@
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
-char workBuffer[WORK_BUFFER_BYTES];
-char exitQuestionText[QUESTION_TEXT_SIZE];
+// Paths are searched with their subdirectories until the command line says
+// otherwise.
+StartupState startup = {.SourceString = "", .RefreshString = "", .SubtreeMode = 1,
+                        .SortSpec = "", .workBuffer = {}, .exitQuestionText = ""};
 
 static const char* const bannerLines[] = {
     "Varodel file manager, free to use and to pass on",
@@ -67,14 +69,14 @@ static int LoadCurrentDirectory() {
 
 static int LoadSources() {
     int result = 0;
-    if (SourceString[0] != 0) {
+    if (startup.SourceString[0] != 0) {
         // The source string's own last blank is the one AppendRefresh adds.
         char source[SOURCE_STRING_MAX + 1];
-        strcpy(source, SourceString);
+        strcpy(source, startup.SourceString);
         source[strlen(source) - 1] = 0;
         AppendRefresh(source);
-        HistoryAdd(SourceString);
-        result = LoadFromString(SourceString, 1);
+        HistoryAdd(startup.SourceString);
+        result = LoadFromString(startup.SourceString, 1);
     }
     if (result == 0) result = LoadCurrentDirectory();
     return result;
@@ -84,12 +86,12 @@ int QentaMain(int argc, char** argv) {
     RegisterExitActions();
     GetCountry();
     SetPrompt();
-    ParseCommandLine(argc, argv, SourceString);
+    ParseCommandLine(argc, argv, startup.SourceString);
     TakeScreen();
     ClearScreen();
     if (options.LOGO == 'Y') ShowBanner();
-    RefreshString[0] = 0;
-    exitQuestionText[0] = 0;
+    startup.RefreshString[0] = 0;
+    startup.exitQuestionText[0] = 0;
     if (!CreateFileList()) ExitProgram(-1);
     int loaded = LoadSources();
     if (loaded == 2) ApplySortSpec();

@@ -12,20 +12,25 @@ constexpr int PROMPT_ENTRY_MAX = 155;    // "PROMPT=" and its value
 constexpr int WORK_BUFFER_BYTES = 8192;
 constexpr int QUESTION_TEXT_SIZE = 264;
 
-// The command-line arguments after the program name, upper-cased, each
-// followed by one blank.
-extern char SourceString[SOURCE_STRING_MAX + 1];
-// The sources of the current list, each followed by one blank; REFRESH
-// loads it again.
-extern char RefreshString[REFRESH_STRING_MAX + 2];
-// 1: paths are searched with all their subdirectories; 0: the directory only.
-extern int SubtreeMode;
-// The sort that start-up applies after loading.
-extern char SortSpec[SORT_SPEC_MAX + 1];
-// Work space of the profile compiler and the secure erase, one user at a time.
-extern char workBuffer[WORK_BUFFER_BYTES];
-// The text that the main loop's exit question and COMMAND keep between uses.
-extern char exitQuestionText[QUESTION_TEXT_SIZE];
+// What start-up leaves for the rest of the run: where the list came from,
+// how paths are searched and sorted, and the buffers it provides.
+struct StartupState {
+    // The command-line arguments after the program name, upper-cased, each
+    // followed by one blank.
+    char SourceString[SOURCE_STRING_MAX + 1];
+    // The sources of the current list, each followed by one blank; REFRESH
+    // loads it again.
+    char RefreshString[REFRESH_STRING_MAX + 2];
+    // 1: paths are searched with all their subdirectories; 0: the directory only.
+    int SubtreeMode;
+    // The sort that start-up applies after loading.
+    char SortSpec[SORT_SPEC_MAX + 1];
+    // Work space of the profile compiler and the secure erase, one user at a time.
+    char workBuffer[WORK_BUFFER_BYTES];
+    // The text that the main loop's exit question and COMMAND keep between uses.
+    char exitQuestionText[QUESTION_TEXT_SIZE];
+};
+extern StartupState startup;
 
 // Program entry (main.cpp calls it); returns only through ExitProgram.
 int QentaMain(int argc, char** argv);

@@ -182,7 +182,7 @@ const SortKeyRule* RuleOf(SortComparator compare) {
 template <typename Item>
 void FillItem(Item& item, const SortKeyRule& rule, int32_t entry, uint32_t line, bool turnTie) {
     uint64_t key[2];
-    rule.extract(entry, SortDirection, key);
+    rule.extract(entry, sortState.SortDirection, key);
     SetWords(item, key);
     item.tie = turnTie ? ~line : line;
     item.entry = entry;
@@ -215,7 +215,7 @@ template <typename Item, typename Less>
 bool SortItems(int32_t* order, int count, const SortKeyRule& rule, const Less& less) {
     Item* items = static_cast<Item*>(AllocOrReport(2 * static_cast<size_t>(count) * sizeof(Item)));
     if (items == nullptr) return false;
-    bool turnTie = rule.directedTie && SortDirection < 0;
+    bool turnTie = rule.directedTie && sortState.SortDirection < 0;
     if (!ExtractByEntry(order, count, rule, turnTie, items)) {
         for (int line = 0; line < count; line++) {
             fileList.sortScratch[order[line]] = line;
@@ -229,7 +229,7 @@ bool SortItems(int32_t* order, int count, const SortKeyRule& rule, const Less& l
 }
 
 bool SortByRule(int32_t* order, int count, const SortKeyRule& rule) {
-    if (rule.text) return SortItems<OneWordItem>(order, count, rule, TextLess{SortDirection});
+    if (rule.text) return SortItems<OneWordItem>(order, count, rule, TextLess{sortState.SortDirection});
     if (rule.words == 2) return SortItems<TwoWordItem>(order, count, rule, WordsLess{});
     return SortItems<OneWordItem>(order, count, rule, WordsLess{});
 }
@@ -290,24 +290,24 @@ constexpr size_t REFRESH_CAPACITY = REFRESH_STRING_MAX + 1;  // with the trailin
 // Only the last /S of a source string counts, so a /S text at the end of a
 // full RefreshString can make room for the new one.
 bool DropTrailingSortOption() {
-    size_t length = strlen(RefreshString);
+    size_t length = strlen(startup.RefreshString);
     if (length < 2) return false;
     size_t start = length - 1;  // the blank after the last token
-    while (start > 0 && RefreshString[start - 1] != ' ') start--;
-    if (RefreshString[start] != '/' || RefreshString[start + 1] != 'S') return false;
-    RefreshString[start] = 0;
+    while (start > 0 && startup.RefreshString[start - 1] != ' ') start--;
+    if (startup.RefreshString[start] != '/' || startup.RefreshString[start + 1] != 'S') return false;
+    startup.RefreshString[start] = 0;
     return true;
 }
 
 void RecordRefresh(SortRecording* recording, char letter, char direction) {
     char pair[4] = {letter, direction, ' ', 0};
-    size_t length = strlen(RefreshString);
+    size_t length = strlen(startup.RefreshString);
     if (!recording->started) {
-        while (length + 5 > REFRESH_CAPACITY && DropTrailingSortOption()) length = strlen(RefreshString);
+        while (length + 5 > REFRESH_CAPACITY && DropTrailingSortOption()) length = strlen(startup.RefreshString);
         recording->refreshOpen = length + 5 <= REFRESH_CAPACITY;
         if (recording->refreshOpen) {
-            strcat(RefreshString, "/S");
-            strcat(RefreshString, pair);
+            strcat(startup.RefreshString, "/S");
+            strcat(startup.RefreshString, pair);
         }
         return;
     }
@@ -316,23 +316,23 @@ void RecordRefresh(SortRecording* recording, char letter, char direction) {
         recording->refreshOpen = false;
         return;
     }
-    RefreshString[length - 1] = 0;
-    strcat(RefreshString, pair);
+    startup.RefreshString[length - 1] = 0;
+    strcat(startup.RefreshString, pair);
 }
 
 void RecordSortSpec(SortRecording* recording, char letter, char direction) {
     if (!recording->started) {
-        SortSpec[0] = 0;
+        startup.SortSpec[0] = 0;
         recording->sortSpecOpen = true;
     }
-    size_t length = strlen(SortSpec);
+    size_t length = strlen(startup.SortSpec);
     if (!recording->sortSpecOpen || length + 2 > SORT_SPEC_MAX) {
         recording->sortSpecOpen = false;
         return;
     }
-    SortSpec[length] = letter;
-    SortSpec[length + 1] = direction;
-    SortSpec[length + 2] = 0;
+    startup.SortSpec[length] = letter;
+    startup.SortSpec[length + 1] = direction;
+    startup.SortSpec[length + 2] = 0;
 }
 
 void RecordSortPair(SortRecording* recording, int key, int direction) {
@@ -359,7 +359,7 @@ int ChooseSortDirection(char** text, int key) {
 
 bool SortByKey(int key) {
     if (key == SORT_UNSORT) {
-        if (fileList.lineCount > 0) UnsortLines(SortDirection);
+        if (fileList.lineCount > 0) UnsortLines(sortState.SortDirection);
         return true;
     }
     return SortLines(fileList.order, fileList.lineCount, 4, sortComparators[key], sortKeyNames[key], 1);
@@ -378,14 +378,14 @@ void SortCommand(char* argument) {
         if (key < 0 || key >= SORT_QUIT) return;
         int direction = ChooseSortDirection(&text, key);
         if (direction == 0) return;
-        SortDirection = direction;
+        sortState.SortDirection = direction;
         bool repeated = key != SORT_MARKED && key == fileList.sortKey && direction == previousDirection;
         if (!repeated) {
             if (!SortByKey(key)) return;
             fileList.sortKey = key;
             RecordSortPair(&recording, key, direction);
         }
-        previousDirection = SortDirection;
+        previousDirection = sortState.SortDirection;
         if (HasText(text)) stay = true;
     } while (stay);
 }
@@ -409,12 +409,12 @@ void ShowDefaultSortNotice() {
 }  // namespace
 
 void ApplySortSpec() {
-    if (SortSpec[0] == 0) return;
+    if (startup.SortSpec[0] == 0) return;
     if (fileList.lineCount > DEFAULT_SORT_NOTICE_LINES) ShowDefaultSortNotice();
-    for (const char* pair = SortSpec; pair[0] != 0; pair += 2) {
+    for (const char* pair = startup.SortSpec; pair[0] != 0; pair += 2) {
         int direction = pair[1] == 'A' ? 1 : (pair[1] == 'D' ? -1 : 0);
         if (direction == 0) return;
-        SortDirection = direction;
+        sortState.SortDirection = direction;
         int key = KeyOfLetter(pair[0]);
         if (key < 0) return;
         if (!SortLines(fileList.order, fileList.lineCount, 4, sortComparators[key], sortKeyNames[key], 1))
@@ -449,7 +449,7 @@ int CountMarkedDirectories() {
         return 0;
     }
     memcpy(saved, fileList.order, bytes);
-    SortDirection = 1;
+    sortState.SortDirection = 1;
     int count = 0;
     if (SortLines(fileList.order, fileList.lineCount, 4, ComparePathString, "working", 0)) {
         // Two searches of one directory give two strings and count twice.

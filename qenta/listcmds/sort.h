@@ -14,8 +14,12 @@ enum SortKey : int {
     SORT_COMPARED_KEYS = SORT_UNSORT  // keys with a comparator
 };
 
-// +1 ascending, -1 descending; set before each sort, read by the comparators.
-extern int SortDirection;
+// What the sort keeps between its calls.
+struct SortState {
+    // +1 ascending, -1 descending; set before each sort, read by the comparators.
+    int SortDirection;
+};
+extern SortState sortState;
 
 // Takes two pointers to entry numbers (int32_t); negative, 0 or positive.
 using SortComparator = int (*)(const void* first, const void* second);

@@ -19,7 +19,7 @@ int TieBreak(int32_t first, int32_t second) {
 }
 
 int Directed(int keyResult, int32_t first, int32_t second) {
-    return keyResult != 0 ? keyResult * SortDirection : TieBreak(first, second);
+    return keyResult != 0 ? keyResult * sortState.SortDirection : TieBreak(first, second);
 }
 
 template <typename T>
@@ -44,7 +44,7 @@ constexpr int EXTENSION_OFFSET = 8;  // the blank before the extension
 
 }  // namespace
 
-int SortDirection = 1;
+SortState sortState = {.SortDirection = 1};
 
 int ByteDifference(const char* first, const char* second) {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
@@ -105,7 +105,7 @@ int CompareDate(const void* first, const void* second) {
     int result = Sign(fileList.dates[a], fileList.dates[b]);
     if (result == 0) result = Sign(fileList.times[a], fileList.times[b]);
     if (result == 0) result = TieBreak(a, b);
-    return result * SortDirection;
+    return result * sortState.SortDirection;
 }
 
 int CompareTree(const void* first, const void* second) {

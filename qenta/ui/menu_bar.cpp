@@ -85,7 +85,7 @@ void DrawMenuBar(MenuBarButton* buttons, int count) {
         FillCells(' ', 80, Attr(MENUBARS), Pos(2, 0));
     }
     if (style == 'B') DrawBox(0, 0, 3, 79, Attr(WINDA));
-    ShowLabels(shiftMode);
+    ShowLabels(screenState.shiftMode);
     ShowShiftMark();
     menuBar.buttons = buttons;
     menuBar.count = count;

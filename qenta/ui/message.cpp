@@ -10,8 +10,7 @@
 
 #include "qenta/config/options_block.h"
 
-bool CommandQuiet = options.QUICKDOS == 'Y';
-int (*altCommandRunner)(const char* commandText) = nullptr;
+MessageState messageState = {.CommandQuiet = options.QUICKDOS == 'Y', .altCommandRunner = nullptr};
 
 constexpr KeyCode KEY_ESC = 0x011B;
 constexpr int CENTRE_WIDTH = 77;
@@ -181,7 +180,7 @@ int Prompt(char* answer, const char* title, int length, int upcase) {
 }
 
 void CommandPause() {
-    if (!CommandQuiet) {
+    if (!messageState.CommandQuiet) {
         WriteStdout("\nPress any key to continue...\n");
         GetKey();
     }
@@ -200,7 +199,7 @@ int AltCommand(KeyCode key) {
         return 1;
     }
     SetCursor(0, 0, 0, 0);
-    if (altCommandRunner) altCommandRunner(text);
+    if (messageState.altCommandRunner) messageState.altCommandRunner(text);
     CommandPause();
     return 1;
 }

@@ -31,13 +31,16 @@ constexpr int PROMPT_FIELD_MAX = 262;
 // when it is 1 or more.
 int PromptLine(char* answer, const char* title, int length, int upcase);
 
-// The COMMAND machinery's quiet flag: when set, CommandPause does not wait.
-// It starts from the QUICKDOS option.
-extern bool CommandQuiet;
-
-// Runs one Alt+letter slot's text as a command line of the COMMAND
-// machinery; AltCommand calls it when it is set. Its result is not used.
-extern int (*altCommandRunner)(const char* commandText);
+// What the message forms keep between calls.
+struct MessageState {
+    // The COMMAND machinery's quiet flag: when set, CommandPause does not
+    // wait. It starts from the QUICKDOS option.
+    bool CommandQuiet;
+    // Runs one Alt+letter slot's text as a command line of the COMMAND
+    // machinery; AltCommand calls it when it is set. Its result is not used.
+    int (*altCommandRunner)(const char* commandText);
+};
+extern MessageState messageState;
 
 // A key without a character: character 0, or 0xE0 with a scan code (the
 // grey cursor block). Such a key is never typed into a field.

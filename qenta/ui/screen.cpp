@@ -14,10 +14,9 @@
 #include "qenta/platform/console.h"
 
 VideoState video;
-int shiftMode = 0;
-bool waitingForKey = true;
 // The cursor of a terminal that was just taken: the normal shape, visible.
-ScreenState screenState = {false, 0, 0, 0x0607, true, 0x0607, 0, 0, false, false, false, false, 0};
+ScreenState screenState = {false, 0, 0, 0x0607, true, 0x0607, 0, 0, false, false, false, false, 0,
+                           0, true};
 
 namespace {
 
@@ -217,12 +216,12 @@ int Shifted(KeyCode* out) {
     int rc = console->readKey(&key, true);
     if (rc != 0) FatalError(rc, "Error in Shifted (KbdCharIn) rc = %d\n", rc);
     NoteRecord(key);
-    shiftMode = ShiftModeOf(key.shiftState);
+    screenState.shiftMode = ShiftModeOf(key.shiftState);
     if (key.status & 0xE0) {
         *out = CodeOf(key);
-        waitingForKey = false;
+        screenState.waitingForKey = false;
     }
-    return shiftMode;
+    return screenState.shiftMode;
 }
 
 void ShiftCheck() {
@@ -230,8 +229,8 @@ void ShiftCheck() {
     int rc = console->readKey(&key, false);
     if (rc != 0 && rc != 1) FatalError(rc, "Error in ShiftCheck (KbdCharIn) rc = %d\n", rc);
     if (rc == 0) NoteRecord(key);
-    shiftMode = ShiftModeOf(key.shiftState);
-    ShowLabels(shiftMode);
+    screenState.shiftMode = ShiftModeOf(key.shiftState);
+    ShowLabels(screenState.shiftMode);
 }
 
 void FlushKbd() { console->flushKeys(); }

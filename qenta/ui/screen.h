@@ -24,11 +24,6 @@ struct VideoState {
 };
 
 extern VideoState video;
-// ShiftMode: 0, 3 (Shift), 4 (Ctrl), 8 (Alt), 64 (Caps Lock), 67 (Shift + Caps Lock).
-extern int shiftMode;
-// Set by the main loop's WaitKey while it waits; Shifted clears it when a
-// character arrives. Defined with the screen services, which clear it.
-extern bool waitingForKey;
 
 // What the screen services remember between calls.
 struct ScreenState {
@@ -45,6 +40,11 @@ struct ScreenState {
     bool focusHeld;          // KbdFocus(1) without KbdFocus(0) since
     bool hardErrorsOff;      // HardErrorsOff without HardErrorsOn since
     uint16_t lastShiftState; // shift-state word of the last key record
+    // ShiftMode: 0, 3 (Shift), 4 (Ctrl), 8 (Alt), 64 (Caps Lock), 67 (Shift + Caps Lock).
+    int shiftMode;
+    // Set by the main loop's WaitKey while it waits; Shifted clears it when a
+    // character arrives.
+    bool waitingForKey;
 };
 extern ScreenState screenState;
 

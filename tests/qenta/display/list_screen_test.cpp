@@ -33,25 +33,25 @@ class ListScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         savedOptions = options;
-        savedCountry = countryInfo;
+        savedCountry = fsService.countryInfo;
         Install(25);
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
-        countryInfo.dateFormat = '1';
-        countryInfo.dateSeparator = '.';
-        countryInfo.timeFormat = '1';
-        countryInfo.timeSeparator = ':';
-        countryInfo.thousandsSeparator = ',';
+        fsService.countryInfo.dateFormat = '1';
+        fsService.countryInfo.dateSeparator = '.';
+        fsService.countryInfo.timeFormat = '1';
+        fsService.countryInfo.timeSeparator = ':';
+        fsService.countryInfo.thousandsSeparator = ',';
         options.CENTERSCROLL = 'N';
-        markMode = MARK_TOGGLE;
-        shiftMode = 0;
+        listDisplay.markMode = MARK_TOGGLE;
+        screenState.shiftMode = 0;
     }
     void TearDown() override {
         ClearFileList();
         options = savedOptions;
-        countryInfo = savedCountry;
-        shiftMode = 0;
-        markMode = MARK_TOGGLE;
+        fsService.countryInfo = savedCountry;
+        screenState.shiftMode = 0;
+        listDisplay.markMode = MARK_TOGGLE;
     }
 
     void Install(int rows) {
@@ -169,9 +169,9 @@ TEST_F(ListScreen, FullRedrawOfASmallListIsTheSnapshot) {
 }
 
 TEST_F(ListScreen, LongPathIsCutAtItsColumnsAndTwelveHourClockShows) {
-    countryInfo.timeFormat = '0';
-    countryInfo.dateFormat = '0';
-    countryInfo.dateSeparator = '/';
+    fsService.countryInfo.timeFormat = '0';
+    fsService.countryInfo.dateFormat = '0';
+    fsService.countryInfo.dateSeparator = '/';
     std::string longPath = "C:\\" + std::string(300, 'P');  // longer than any scratch buffer
     AddFile(longPath.c_str(), "A.B", 7, 0x01, PackDate(2004, 3, 5), PackTime(0, 5));
     ShowFromTop();
@@ -227,7 +227,7 @@ TEST_F(ListScreen, ModeIndicatorAndShiftMark) {
         " Toggle   Mark  *Unmark",
     };
     for (int mode = 0; mode < 3; mode++) {
-        markMode = mode;
+        listDisplay.markMode = mode;
         ShowMode();
         EXPECT_EQ(modes[mode], MemRowText(22, 29, 23));
         EXPECT_EQ(std::string(23, A_FOOTING), RowAttributes(22, 29, 23));
@@ -242,18 +242,18 @@ TEST_F(ListScreen, ModeIndicatorAndShiftMark) {
         {64, 'C', true}, {67, 'Y', true}, {67, 'C', false}, {4, 'Y', false}, {8, 'C', false},
     };
     for (const auto& c : cases) {
-        shiftMode = c.shift;
+        screenState.shiftMode = c.shift;
         options.LISTCHECK = c.listCheck;
         EXPECT_EQ(c.active, ShiftMarkActive()) << c.shift << " " << c.listCheck;
     }
 
     // Shift held: the mode's word in POWER, an asterisk and six characters.
-    shiftMode = 3;
+    screenState.shiftMode = 3;
     options.LISTCHECK = 'Y';
     const char* powered[] = {"*Toggle", "*Mark  ", "*Unmark"};
     const int offsets[] = {0, 9, 16};
     for (int mode = 0; mode < 3; mode++) {
-        markMode = mode;
+        listDisplay.markMode = mode;
         ShowMode();
         EXPECT_EQ(powered[mode], MemRowText(22, 29 + offsets[mode], 7));
         EXPECT_EQ(std::string(7, A_POWER), RowAttributes(22, 29 + offsets[mode], 7));

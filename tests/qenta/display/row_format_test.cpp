@@ -20,15 +20,15 @@ constexpr uint32_t PackTime(int hour, int minute, int second = 0) {
 
 class RowFormat : public ::testing::Test {
 protected:
-    void SetUp() override { saved = countryInfo; }
-    void TearDown() override { countryInfo = saved; }
+    void SetUp() override { saved = fsService.countryInfo; }
+    void TearDown() override { fsService.countryInfo = saved; }
     void Country(char dateFormat, char dateSeparator, char timeFormat = '1',
                  char timeSeparator = ':', char thousands = ',') {
-        countryInfo.dateFormat = dateFormat;
-        countryInfo.dateSeparator = dateSeparator;
-        countryInfo.timeFormat = timeFormat;
-        countryInfo.timeSeparator = timeSeparator;
-        countryInfo.thousandsSeparator = thousands;
+        fsService.countryInfo.dateFormat = dateFormat;
+        fsService.countryInfo.dateSeparator = dateSeparator;
+        fsService.countryInfo.timeFormat = timeFormat;
+        fsService.countryInfo.timeSeparator = timeSeparator;
+        fsService.countryInfo.thousandsSeparator = thousands;
     }
     CountryInfo saved;
 };

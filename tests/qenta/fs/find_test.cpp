@@ -148,9 +148,9 @@ int Walk(std::string dir, int depth, int* deepest) {
     while (rc == NO_ERROR) {
         if (record.name[0] != '.') {
             if (record.attributes & FILE_DIRECTORY) {
-                searchDepth++;
+                fsService.searchDepth++;
                 files += Walk(dir + "\\" + record.name, depth + 1, deepest);
-                searchDepth--;
+                fsService.searchDepth--;
             } else {
                 files++;
             }
@@ -169,10 +169,10 @@ TEST_F(FindTest, DeepTreeBeyondTwentyFiveLevels) {
         MakeFile(relative + "/f2");
     }
     int deepest = 0;
-    searchDepth = 0;
+    fsService.searchDepth = 0;
     EXPECT_EQ(Walk("C:", 0, &deepest), 80);
     EXPECT_EQ(deepest, 40);
-    EXPECT_EQ(searchDepth, 0);
+    EXPECT_EQ(fsService.searchDepth, 0);
     EXPECT_EQ(HostOpenSearches(), 0);
 }
 
@@ -184,7 +184,7 @@ TEST_F(FindTest, SubtreeSearchDoesNotEnterLinkedDirectories) {
     // Named at level 0, a link is followed like any path.
     EXPECT_EQ(Names("C:\\LINK\\*", 0), (std::vector<std::string>{"inside"}));
     int deepest = 0;
-    searchDepth = 0;
+    fsService.searchDepth = 0;
     EXPECT_EQ(Walk("C:", 0, &deepest), 1);  // Real/inside only; both links listed, not entered
     EXPECT_EQ(deepest, 2);  // Link and Loop were tried, found empty
     EXPECT_EQ(HostOpenSearches(), 0);
@@ -196,15 +196,15 @@ TEST_F(FindTest, AbandonedSearchClosesItsLevels) {
     MakeFile("a/b/x");
     MakeFile("a/b/y");
     FindRecord record;
-    searchDepth = 0;
+    fsService.searchDepth = 0;
     ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
-    searchDepth = 1;
+    fsService.searchDepth = 1;
     ASSERT_EQ(FindFirst("C:\\A\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
-    searchDepth = 2;
+    fsService.searchDepth = 2;
     ASSERT_EQ(FindFirst("C:\\A\\B\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
     EXPECT_EQ(HostOpenSearches(), 3);
     FindCloseFrom(0);
-    searchDepth = 0;
+    fsService.searchDepth = 0;
     EXPECT_EQ(HostOpenSearches(), 0);
     // A new search of a level whose old one was left open replaces it.
     ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
@@ -221,12 +221,12 @@ TEST_F(FindTest, FindCloseAfterAFailedSearchKeepsTheOuterLevel) {
     MakeFile("a");
     MakeFile("b");
     FindRecord record;
-    searchDepth = 0;
+    fsService.searchDepth = 0;
     ASSERT_EQ(FindFirst("C:\\*", &record, 0), NO_ERROR);
-    searchDepth = 1;
+    fsService.searchDepth = 1;
     EXPECT_EQ(FindFirst("C:\\EMPTY\\*.TXT", &record, 0), ERROR_NO_MORE_FILES);
     FindClose();
-    searchDepth = 0;
+    fsService.searchDepth = 0;
     EXPECT_EQ(HostOpenSearches(), 1);
     EXPECT_EQ(FindNext(&record), NO_ERROR);
     EXPECT_EQ(FindNext(&record), ERROR_NO_MORE_FILES);

@@ -66,11 +66,11 @@ TEST(CountryTest, FormatsOfTheLocale) {
 TEST(CountryTest, GetCountryFillsTheRecordAsDigits) {
     setenv("LC_ALL", "C", 1);
     GetCountry();
-    EXPECT_EQ(countryInfo.dateFormat, '0');
-    EXPECT_EQ(countryInfo.timeFormat, '1');
-    EXPECT_EQ(countryInfo.dateSeparator, '/');
-    EXPECT_EQ(countryInfo.timeSeparator, ':');
-    EXPECT_EQ(countryInfo.thousandsSeparator, ',');
+    EXPECT_EQ(fsService.countryInfo.dateFormat, '0');
+    EXPECT_EQ(fsService.countryInfo.timeFormat, '1');
+    EXPECT_EQ(fsService.countryInfo.dateSeparator, '/');
+    EXPECT_EQ(fsService.countryInfo.timeSeparator, ':');
+    EXPECT_EQ(fsService.countryInfo.thousandsSeparator, ',');
     unsetenv("LC_ALL");
 }
 

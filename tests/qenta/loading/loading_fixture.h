@@ -47,9 +47,9 @@ protected:
         MemConsoleInstall(80, 25, true);
         VideoInit();
         options.SHOWDIRS = 'N';
-        SubtreeMode = 0;
-        strcpy(SortSpec, "DD");
-        RefreshString[0] = 0;
+        startup.SubtreeMode = 0;
+        strcpy(startup.SortSpec, "DD");
+        startup.RefreshString[0] = 0;
         loader.changeToFlag = false;
         LastError = 0;
         ClearFileList();
@@ -58,10 +58,10 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(0, HostOpenSearches());
-        EXPECT_EQ(0, searchDepth);
+        EXPECT_EQ(0, fsService.searchDepth);
         ClearFileList();
         options = savedOptions;
-        listFileReader = ReadListFile;
+        loader.listFileReader = ReadListFile;
         allocationsBeforeFailure = -1;
         std::string command = "rm -rf '" + root + "'";
         ASSERT_EQ(0, system(command.c_str()));

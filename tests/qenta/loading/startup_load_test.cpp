@@ -11,7 +11,7 @@ bool reportInLineOrder = false;
 // Written by the child at its exit: the refresh string and the list, sorted
 // here unless the line order itself is asked about.
 void ReportState() {
-    std::string report = "REFRESH=[" + std::string(RefreshString) + "] LINES=";
+    std::string report = "REFRESH=[" + std::string(startup.RefreshString) + "] LINES=";
     std::vector<std::string> lines;
     for (int line = 0; line < fileList.lineCount; line++) {
         char full[FULL_NAME_SIZE];

@@ -123,7 +123,7 @@ TEST_F(ListKeys, ShiftDownMarksTheLinesTheCursorLeaves) {
         SCOPED_TRACE(c.before);
         NewList(7);
         SetMarks(c.before);
-        markMode = c.mode;
+        listDisplay.markMode = c.mode;
         for (int i = 0; i < 5; i++) {
             MemPushKey(KEY_DOWN, SHIFT_LEFT);
             EXPECT_FALSE(DispatchKey(TranslateKey(WaitKey())));
@@ -142,7 +142,7 @@ TEST_F(ListKeys, ShiftDownMarksTheLinesTheCursorLeaves) {
 TEST_F(ListKeys, ShiftUpMarksAndAMarkOnTheFirstLineIsShown) {
     AddFiles(4);
     PlaceCursor(2);
-    markMode = MARK_MARK;
+    listDisplay.markMode = MARK_MARK;
     MemPushKey(KEY_UP, SHIFT_LEFT);
     MemPushKey(KEY_UP, SHIFT_LEFT);
     MemPushKey(KEY_UP, SHIFT_LEFT);
@@ -170,7 +170,7 @@ TEST_F(ListKeys, CapsLockMarksAsListCheckSays) {
         SCOPED_TRACE(c.state);
         NewList(3);
         options.LISTCHECK = c.listCheck;
-        markMode = MARK_MARK;
+        listDisplay.markMode = MARK_MARK;
         MemPushKey(0x50E0, c.state);
         DispatchKey(TranslateKey(WaitKey()));
         EXPECT_EQ(1, fileList.cursorLine);
@@ -192,9 +192,9 @@ TEST_F(ListKeys, TranslateKeyFoldsArrowsAndPagingKeys) {
         {0x1C0D, 0x1C0D, 0x1C0D}, {0x53E0, 0x53E0, 0x53E0}, {0x3B00, 0x3B00, 0x3B00},
     };
     for (const TranslateCase& c : cases) {
-        shiftMode = 0;
+        screenState.shiftMode = 0;
         EXPECT_EQ(c.plain, TranslateKey(c.key)) << std::hex << c.key;
-        shiftMode = 3;
+        screenState.shiftMode = 3;
         EXPECT_EQ(c.shifted, TranslateKey(c.key)) << std::hex << c.key;
     }
 }

@@ -184,7 +184,7 @@ TEST_F(MainLoopKeys, ArrowsWalkTheBarAndShiftArrowsTheModes) {
                              {KeyCode(0x4D00), MARK_UNMARK}, {KeyCode(0x4D00), MARK_TOGGLE}}) {
         MemPushKey(key, SHIFT_LEFT);
         EXPECT_FALSE(DispatchKey(TranslateKey(WaitKey())));
-        EXPECT_EQ(mode, markMode);
+        EXPECT_EQ(mode, listDisplay.markMode);
     }
     EXPECT_EQ("*Toggle   Mark   Unmark", MemRowText(FooterRow(), 29, 23));
     EXPECT_EQ(1, mainLoop.currentButton);
@@ -275,11 +275,11 @@ TEST_F(MainLoopKeys, SelectionStepMarksAndEnds) {
         NewList(4);
         SetMarks(c.marksBefore);
         strcpy(options.pfCommands[1], "QUIT");
-        markMode = MARK_UNMARK;  // the step starts in Toggle whatever was before
+        listDisplay.markMode = MARK_UNMARK;  // the step starts in Toggle whatever was before
         for (const SelectKey& k : c.keys) MemPushKey(k.key, k.shiftState);
         EXPECT_EQ(c.result, SelectFiles());
         EXPECT_EQ(c.marksAfter, Marks(4));
-        EXPECT_EQ(c.mode, markMode);
+        EXPECT_EQ(c.mode, listDisplay.markMode);
         ExpectKeysUsed();
     }
 }
@@ -308,10 +308,10 @@ TEST_F(MainLoopKeys, SelectionOfAnEmptyListReadsNothing) {
     NewList(3);
     SetMarks(".M.");
     options.MARKBEFORE = 'Y';
-    markMode = MARK_MARK;
+    listDisplay.markMode = MARK_MARK;
     EXPECT_EQ(0, SelectFiles());
     EXPECT_EQ(1u, MemPendingKeys());
-    EXPECT_EQ(MARK_MARK, markMode);
+    EXPECT_EQ(MARK_MARK, listDisplay.markMode);
 }
 
 // An empty list draws nothing in the window, so the loop's redraw after a
@@ -395,7 +395,7 @@ TEST_F(MainLoopRun, ShiftKeysRedrawTheIndicatorAndTheLabels) {
     EXPECT_EQ(Letter('x'), WaitKey());
     EXPECT_EQ(shifted, MemRowText(23) + MemRowText(24));
     EXPECT_EQ(Attr(POWER), MemCell(FooterRow(), 29).attribute);
-    EXPECT_TRUE(waitingForKey);
+    EXPECT_TRUE(screenState.waitingForKey);
     // Let go: the plain labels and the indicator without POWER come back.
     MemPushShift(0);
     MemPushKey(Letter('y'));

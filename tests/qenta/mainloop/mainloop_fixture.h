@@ -58,15 +58,15 @@ protected:
         ASSERT_TRUE(CreateFileList());
         LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
         mainLoop = MainLoopState{menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false, 0, 0};
-        waitingForKey = true;
-        markMode = MARK_TOGGLE;
-        shiftMode = 0;
+        screenState.waitingForKey = true;
+        listDisplay.markMode = MARK_TOGGLE;
+        screenState.shiftMode = 0;
     }
     void TearDown() override {
         ClearFileList();
         options = savedOptions;
-        markMode = MARK_TOGGLE;
-        shiftMode = 0;
+        listDisplay.markMode = MARK_TOGGLE;
+        screenState.shiftMode = 0;
         for (MenuBarButton& button : menuBarButtons) button.handler = nullptr;
     }
 

@@ -36,8 +36,8 @@ class MarkSortTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedOptions = options;
-        strcpy(savedSortSpec, SortSpec);
-        strcpy(savedRefresh, RefreshString);
+        strcpy(savedSortSpec, startup.SortSpec);
+        strcpy(savedRefresh, startup.RefreshString);
         MemConsoleInstall(80, 25, true);
         VideoInit();
         ClearFileList();
@@ -47,17 +47,17 @@ protected:
         options.SAFEMARK = 'Y';
         options.MENUTOSTAY = 'N';
         options.THERMO = 'N';
-        SortSpec[0] = 0;
-        RefreshString[0] = 0;
+        startup.SortSpec[0] = 0;
+        startup.RefreshString[0] = 0;
         fileList.sortKey = -1;
-        markMode = MARK_TOGGLE;
+        listDisplay.markMode = MARK_TOGGLE;
         MemClearRecords();
     }
     void TearDown() override {
         ClearFileList();
         options = savedOptions;
-        strcpy(SortSpec, savedSortSpec);
-        strcpy(RefreshString, savedRefresh);
+        strcpy(startup.SortSpec, savedSortSpec);
+        strcpy(startup.RefreshString, savedRefresh);
     }
 
     struct File {

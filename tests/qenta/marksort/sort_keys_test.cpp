@@ -148,7 +148,7 @@ protected:
         std::copy(lines.begin(), lines.end(), fileList.order);
     }
     static void Sort(int key, int direction) {
-        SortDirection = direction;
+        sortState.SortDirection = direction;
         ASSERT_TRUE(SortLines(fileList.order, fileList.lineCount, 4, sortComparators[key],
                               sortKeyNames[key], 1));
     }
@@ -200,7 +200,7 @@ TEST_F(SortAtScale, AnyComparatorSortsAsTheKeyedSortDoes) {
             Sort(wrappedKey, direction);
             std::vector<int32_t> keyed = Lines();
             Load(before);
-            SortDirection = direction;
+            sortState.SortDirection = direction;
             ASSERT_TRUE(SortLines(fileList.order, fileList.lineCount, 4, WrappedComparator, "", 1));
             ASSERT_EQ(Lines(), keyed) << sortKeyNames[wrappedKey] << " " << direction;
         }

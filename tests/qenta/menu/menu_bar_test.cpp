@@ -165,13 +165,13 @@ TEST_F(MenuBarDrawing, DrawsTheFunctionKeyLabelLines) {
     EXPECT_EQ(RowRoles(23), std::string(80, 'p'));
     // With a Shift key held the bar brings up the Shift pair and the
     // shift-marking word of the footer in POWER.
-    shiftMode = 3;
-    markMode = MARK_MARK;
+    screenState.shiftMode = 3;
+    listDisplay.markMode = MARK_MARK;
     DrawMenuBar(buttons.data(), MENU_BAR_BUTTON_COUNT);
     EXPECT_EQ(MemRowText(23), std::string(options.pfLabels[2], 80));
     EXPECT_EQ(MemRowText(22, 38, 7), "*Mark  ");
     EXPECT_EQ(RowRoles(22, 38, 7), std::string(7, 'P'));
-    markMode = MARK_TOGGLE;
+    listDisplay.markMode = MARK_TOGGLE;
 }
 
 TEST_F(MenuBarDrawing, DrawCurrentMenuBarRepeatsTheLastBar) {

@@ -47,7 +47,7 @@ protected:
         options.SHADOWBOXES = 'N';
         MemConsoleInstall(80, 25, true);
         VideoInit();
-        shiftMode = 0;
+        screenState.shiftMode = 0;
         // Something in every cell of the message area, to see what is blanked.
         for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
         MemClearRecords();

@@ -47,7 +47,7 @@ TEST_F(AltKeys, OtherKeysAreNotTaken) {
 }
 
 TEST_F(AltKeys, AnEmptySlotBeeps) {
-    altCommandRunner = Runner;
+    messageState.altCommandRunner = Runner;
     EXPECT_EQ(AltCommand(ALT_Q), 1);
     EXPECT_EQ(ErrorBeeps(), 1);
     EXPECT_EQ(runs, 0);
@@ -56,7 +56,7 @@ TEST_F(AltKeys, AnEmptySlotBeeps) {
 
 TEST_F(AltKeys, ASlotRunsItsTextThenPauses) {
     SetAltSlot(25, "+echo %1");
-    altCommandRunner = Runner;
+    messageState.altCommandRunner = Runner;
     MemPushKey(Char(' '));
     EXPECT_EQ(AltCommand(ALT_Z), 1);
     EXPECT_EQ(runs, 1);
@@ -75,16 +75,16 @@ TEST_F(AltKeys, ASlotRunsItsTextThenPauses) {
 TEST_F(AltKeys, ASlotWithoutItsNulIsCutAtTheSlot) {
     memset(options.altCommands[0], 'e', COMMAND_SLOT_SIZE);
     memset(options.altCommands[1], 'f', COMMAND_SLOT_SIZE);
-    altCommandRunner = Runner;
-    CommandQuiet = true;
+    messageState.altCommandRunner = Runner;
+    messageState.CommandQuiet = true;
     EXPECT_EQ(AltCommand(0x1E00), 1);
     EXPECT_EQ(ranText, std::string(COMMAND_SLOT_SIZE, 'e'));
 }
 
 TEST_F(AltKeys, QuietCommandsDoNotWait) {
     SetAltSlot(2, "dir");
-    altCommandRunner = Runner;
-    CommandQuiet = true;
+    messageState.altCommandRunner = Runner;
+    messageState.CommandQuiet = true;
     MemPushKey(Char(' '));
     EXPECT_EQ(AltCommand(ALT_C), 1);
     EXPECT_EQ(runs, 1);

@@ -73,8 +73,8 @@ protected:
         cursorAtReads.clear();
         HistoryClear();
         LastError = 0;
-        CommandQuiet = false;
-        altCommandRunner = nullptr;
+        messageState.CommandQuiet = false;
+        messageState.altCommandRunner = nullptr;
         // The pause and the format path redraw the (empty) list.
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
@@ -86,7 +86,7 @@ protected:
         options = savedOptions;
         HistoryClear();
         LastError = 0;
-        altCommandRunner = nullptr;
+        messageState.altCommandRunner = nullptr;
         ClearFileList();
     }
 

@@ -60,7 +60,7 @@ enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_
         usleep(300000);
         FlushKbd();
         ShiftCheck();
-        exit(shiftMode);
+        exit(screenState.shiftMode);
     }
     KeyCode key = GetKey();
     if (scenario == FATAL_AFTER_KEY) FatalError(7, "Error in GetKey (KbdCharIn) rc = %d\n", 7);

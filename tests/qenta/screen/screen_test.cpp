@@ -190,21 +190,21 @@ TEST_F(ScreenTest, AKeyReadOnAnEmptyQueueIsEscAndCounted) {
 
 TEST_F(ScreenTest, ShiftedFollowsTheShiftStateAndStoresOnlyCharacters) {
     KeyCode key = 0;
-    waitingForKey = true;
+    screenState.waitingForKey = true;
     MemPushShift(0x02);
     EXPECT_EQ(Shifted(&key), 3);
-    EXPECT_EQ(shiftMode, 3);
-    EXPECT_TRUE(waitingForKey);
+    EXPECT_EQ(screenState.shiftMode, 3);
+    EXPECT_TRUE(screenState.waitingForKey);
     EXPECT_EQ(key, 0);
 
     MemPushKey(0x5000, 0x02);
     EXPECT_EQ(Shifted(&key), 3);
-    EXPECT_FALSE(waitingForKey);
+    EXPECT_FALSE(screenState.waitingForKey);
     EXPECT_EQ(key, 0x5000);
 
     MemPushShift(0x00);
     EXPECT_EQ(Shifted(&key), 0);
-    waitingForKey = true;
+    screenState.waitingForKey = true;
 }
 
 TEST_F(ScreenTest, ShiftCheckDropsAPendingKeyAndDrawsTheLabelsForTheState) {
@@ -213,12 +213,12 @@ TEST_F(ScreenTest, ShiftCheckDropsAPendingKeyAndDrawsTheLabelsForTheState) {
     MemPushKey(0x1F73, 0x01);
     ShiftCheck();
     EXPECT_EQ(MemPendingKeys(), 0u);
-    EXPECT_EQ(shiftMode, 3);
+    EXPECT_EQ(screenState.shiftMode, 3);
     EXPECT_EQ(MemRowText(23, 0, 16), "SHIFT LABELS ONE");
     EXPECT_EQ(MemRowText(24, 0, 16), "SHIFT LABELS TWO");
     // Nothing pending: the state of the last record stands.
     ShiftCheck();
-    EXPECT_EQ(shiftMode, 3);
+    EXPECT_EQ(screenState.shiftMode, 3);
     EXPECT_EQ(MemKeyUnderruns(), 0);
 }
 

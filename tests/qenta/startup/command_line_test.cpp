@@ -40,16 +40,16 @@ protected:
         MemConsoleInstall(80, 25, true);
         VideoInit();
         MemClearRecords();
-        RefreshString[0] = 0;
+        startup.RefreshString[0] = 0;
     }
     void TearDown() override {
         options = savedOptions;
-        RefreshString[0] = 0;
+        startup.RefreshString[0] = 0;
     }
 
     void Parse(std::vector<std::string> words) {
         Arguments arguments(std::move(words));
-        ParseCommandLine(arguments.count(), arguments.values(), SourceString);
+        ParseCommandLine(arguments.count(), arguments.values(), startup.SourceString);
     }
 
     OptionsBlock savedOptions;
@@ -74,9 +74,9 @@ TEST_F(CommandLineTest, ArgumentsBecomeTheSourceStringAndTheFirstModeDecides) {
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.source);
         Parse(c.words);
-        EXPECT_STREQ(c.source, SourceString);
-        EXPECT_EQ(c.subtreeMode, SubtreeMode);
-        EXPECT_STREQ(c.sortSpec, SortSpec);
+        EXPECT_STREQ(c.source, startup.SourceString);
+        EXPECT_EQ(c.subtreeMode, startup.SubtreeMode);
+        EXPECT_STREQ(c.sortSpec, startup.SortSpec);
     }
 }
 
@@ -84,18 +84,18 @@ TEST_F(CommandLineTest, StartupOptionAndDefaultSortAreTheStartingValues) {
     options.STARTUP = 'D';
     strcpy(options.DEFAULTSORT, "SAFD");
     Parse({"c:"});
-    EXPECT_EQ(0, SubtreeMode);
-    EXPECT_STREQ("SAFD", SortSpec);
+    EXPECT_EQ(0, startup.SubtreeMode);
+    EXPECT_STREQ("SAFD", startup.SortSpec);
     options.STARTUP = 'T';
     Parse({});
-    EXPECT_EQ(1, SubtreeMode);
+    EXPECT_EQ(1, startup.SubtreeMode);
 }
 
 TEST_F(CommandLineTest, ArgumentsBeyondTheSourceStringAreLeftOutWhole) {
     std::string longPath = "C:\\" + std::string(100, 'A');
     Parse({"/D", longPath, "D:\\" + std::string(30, 'B'), "E:"});
-    EXPECT_EQ("/D " + longPath + " E: ", std::string(SourceString));
-    EXPECT_LE(strlen(SourceString), static_cast<size_t>(SOURCE_STRING_MAX));
+    EXPECT_EQ("/D " + longPath + " E: ", std::string(startup.SourceString));
+    EXPECT_LE(strlen(startup.SourceString), static_cast<size_t>(SOURCE_STRING_MAX));
     EXPECT_NE(std::string::npos, MemStdout().find("Command line too long, D:\\BBB"));
 }
 
@@ -113,26 +113,26 @@ TEST_F(CommandLineTest, OptionLetters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        SubtreeMode = 7;
-        strcpy(SortSpec, "XX");
+        startup.SubtreeMode = 7;
+        strcpy(startup.SortSpec, "XX");
         EXPECT_EQ(c.result, OptionLetter(c.text));
-        EXPECT_EQ(c.subtreeMode, SubtreeMode);
-        EXPECT_STREQ(c.sortSpec, SortSpec);
+        EXPECT_EQ(c.subtreeMode, startup.SubtreeMode);
+        EXPECT_STREQ(c.sortSpec, startup.SortSpec);
     }
 }
 
 TEST_F(CommandLineTest, RefreshStringTakesSourcesUpToItsLimit) {
     AppendRefresh("/D");
     AppendRefresh("C:\\OS2");
-    EXPECT_STREQ("/D C:\\OS2 ", RefreshString);
-    std::string filler(254 - strlen(RefreshString), 'F');
+    EXPECT_STREQ("/D C:\\OS2 ", startup.RefreshString);
+    std::string filler(254 - strlen(startup.RefreshString), 'F');
     AppendRefresh(filler.c_str());  // exactly 254 + the blank
-    EXPECT_EQ(255u, strlen(RefreshString));
+    EXPECT_EQ(255u, strlen(startup.RefreshString));
     EXPECT_EQ(0u, MemPendingKeys());
-    std::string before = RefreshString;
+    std::string before = startup.RefreshString;
     MemPushKey(0x1C0D);
     AppendRefresh("X");
-    EXPECT_EQ(before, RefreshString);
+    EXPECT_EQ(before, startup.RefreshString);
     EXPECT_EQ("Refresh string too long, truncated, type any key to abort/continue.",
               MemRowText(2, 2, 67));
     EXPECT_EQ(0u, MemPendingKeys());  // it waited for the key
