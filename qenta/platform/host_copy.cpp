@@ -1,10 +1,21 @@
-// The copy behind SystemCopy. The extended attributes go onto the new target
+// The copy behind SystemCopy. The extended attributes go onto the new file
 // before its data, so that a target that cannot take them fails at once
 // rather than after the whole copy; the permission bits come last, so that
-// a read-only source does not make the target unwritable halfway.
+// a read-only source does not make the new file unwritable halfway.
+//
+// Where the new data is written: an unnamed file (O_TMPFILE) in the
+// target's directory, linked in only when it is whole, so that even a
+// killed program leaves nothing behind; where the file system has no
+// unnamed files, a temporary name beside the target that is removed on
+// every failure. A target that exists is replaced by a rename, which swaps
+// the whole file in one step; until then it keeps its old data.
 #include "qenta/platform/host_copy.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -14,54 +25,131 @@
 
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
+#include "qenta/platform/path_resolve.h"
+
+HostCopyProgressHook hostCopyProgress = nullptr;
 
 namespace {
 
-struct CopyFiles {
+// Never carried to a copy: it records when the source's archive bit was
+// cleared, which says nothing about the new file.
+constexpr char ARCHIVE_RECORD[] = "user.qenta.archived";
+
+// Blocks start small, so that a slow drive still reports often, and grow
+// while they go fast, so that a fast one is not slowed by the reports.
+constexpr size_t FIRST_BLOCK = size_t(1) << 20;
+constexpr size_t LARGEST_BLOCK = size_t(64) << 20;
+constexpr size_t BUFFER_SIZE = size_t(1) << 20;
+constexpr auto FAST_BLOCK = std::chrono::milliseconds(40);
+constexpr auto SLOW_BLOCK = std::chrono::milliseconds(150);
+
+struct CopyJob {
     int source;              // source descriptor
-    int target;              // target descriptor
     struct stat sourceInfo;  // the source as opened
-    off_t targetStart;       // size of the target before an append
-    bool targetExisted;      // the target was there before the copy
+    int target;              // descriptor the data goes to
+    std::string targetHost;  // the name the copy ends under (a link to a file: that file)
+    std::string tempName;    // the temporary name while it is written ("" for an unnamed file)
+    bool unnamed;            // opened with O_TMPFILE: no name until it is whole
+    bool append;             // the data goes to the end of the target itself
+    bool device;             // the target is a FIFO or a device: written as a stream
+    bool targetExisted;      // a file of that name was there before the copy
+    off_t base;              // target offset of the source's first byte (old size for an append)
+    bool rangeCalls;         // copy_file_range still works between the two
+    std::vector<char> buffer;  // for read and write, made on first use
 };
 
-int CopyByReadWrite(int source, int target) {
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ssize_t got = read(source, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return OsErrorFromErrno(errno);
-        if (got == 0) return NO_ERROR;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = write(target, buffer.data() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) return OsErrorFromErrno(errno);
-            done += put;
-        }
-    }
+int ErrnoCode() { return OsErrorFromErrno(errno); }
+
+// The injected disk-full: the copy may go on up to this source offset.
+off_t FaultLimit(off_t wanted) {
+    if (hostFaults.writeErrno == 0 || hostFaults.writeFaultOffset == 0) return wanted;
+    return std::min<off_t>(wanted, off_t(hostFaults.writeFaultOffset));
 }
 
-int CopyAllData(int source, int target) {
-    for (bool first = true;; first = false) {
-        ssize_t moved = copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
-        if (moved > 0) continue;
-        if (moved == 0) return NO_ERROR;
+int InjectedWriteFault() { return OsErrorFromErrno(hostFaults.writeErrno); }
+
+bool RangeCallsUnusable(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF || error == EIO;
+}
+
+// One block by read and write at explicit offsets; the bytes moved or -1.
+ssize_t MoveBlockByBuffer(CopyJob& job, off_t in, off_t out, size_t want) {
+    if (job.buffer.empty()) job.buffer.resize(BUFFER_SIZE);
+    want = std::min(want, job.buffer.size());
+    ssize_t got;
+    do got = pread(job.source, job.buffer.data(), want, in);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return got;
+    for (ssize_t done = 0; done < got;) {
+        ssize_t put = job.device ? write(job.target, job.buffer.data() + done, size_t(got - done))
+                                 : pwrite(job.target, job.buffer.data() + done, size_t(got - done),
+                                          out + done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return -1;
+        done += put;
+    }
+    return got;
+}
+
+ssize_t MoveBlock(CopyJob& job, off_t in, off_t out, size_t want) {
+    while (job.rangeCalls) {
+        off_t from = in, to = out;
+        ssize_t moved = copy_file_range(job.source, &from, job.target, &to, want, 0);
+        if (moved >= 0) return moved;
         if (errno == EINTR) continue;
-        // Not offered between these files (other file systems, append mode,
-        // old kernels): the plain loop does the rest from where this stopped.
-        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-            errno == EBADF || (first && errno == EIO)) {
-            return CopyByReadWrite(source, target);
-        }
-        return OsErrorFromErrno(errno);
+        if (!RangeCallsUnusable(errno)) return -1;
+        job.rangeCalls = false;
     }
+    return MoveBlockByBuffer(job, in, out, want);
 }
 
-// An injected write fault strikes after the data went out, as a full disk
-// does on the last block.
-int CopyData(int source, int target) {
-    int rc = CopyAllData(source, target);
-    if (rc == NO_ERROR && hostFaults.writeErrno != 0) rc = OsErrorFromErrno(hostFaults.writeErrno);
+// Copies the source's bytes from..to to the same place after job.base.
+int CopyRange(CopyJob& job, off_t from, off_t to) {
+    size_t block = FIRST_BLOCK;
+    off_t size = job.sourceInfo.st_size;
+    for (off_t in = from; in < to;) {
+        off_t limit = FaultLimit(to);
+        if (in >= limit) return InjectedWriteFault();
+        auto started = std::chrono::steady_clock::now();
+        size_t want = size_t(std::min<off_t>(off_t(block), limit - in));
+        ssize_t moved = MoveBlock(job, in, job.base + in, want);
+        if (moved < 0) return ErrnoCode();
+        // The source got shorter while it was copied.
+        if (moved == 0) return ERROR_SHARING_VIOLATION;
+        in += moved;
+        auto took = std::chrono::steady_clock::now() - started;
+        if (took < FAST_BLOCK && block < LARGEST_BLOCK) block *= 2;
+        if (took > SLOW_BLOCK && block > FIRST_BLOCK) block /= 2;
+        if (hostCopyProgress != nullptr && !hostCopyProgress(uint64_t(in), uint64_t(size))) {
+            return ERROR_COPY_STOPPED;
+        }
+    }
+    return NO_ERROR;
+}
+
+// The data, region by region: holes of a sparse source stay holes.
+int CopyData(CopyJob& job) {
+    off_t size = job.sourceInfo.st_size;
+    for (off_t position = 0; position < size;) {
+        off_t data = job.device ? position : lseek(job.source, position, SEEK_DATA);
+        off_t hole = size;
+        if (data < 0 && errno == ENXIO) break;  // only a hole is left
+        if (data < 0) {
+            data = position;
+        } else if (!job.device) {
+            hole = lseek(job.source, data, SEEK_HOLE);
+            if (hole < 0 || hole > size) hole = size;
+        }
+        if (data >= size) break;
+        int rc = CopyRange(job, data, hole);
+        if (rc != NO_ERROR) return rc;
+        position = hole;
+    }
+    int rc = NO_ERROR;
+    if (hostFaults.writeErrno != 0 && hostFaults.writeFaultOffset == 0) rc = InjectedWriteFault();
+    if (rc == NO_ERROR && !job.device && ftruncate(job.target, job.base + size) != 0) rc = ErrnoCode();
+    if (rc == NO_ERROR && hostCopyProgress != nullptr && size == 0) hostCopyProgress(0, 0);
     return rc;
 }
 
@@ -75,7 +163,7 @@ std::vector<std::string> UserAttributeNames(int fd) {
     for (ssize_t i = 0; i < size;) {
         std::string name(list.data() + i);
         i += ssize_t(name.size()) + 1;
-        if (name.compare(0, 5, "user.") == 0) names.push_back(name);
+        if (name.compare(0, 5, "user.") == 0 && name != ARCHIVE_RECORD) names.push_back(name);
     }
     return names;
 }
@@ -90,87 +178,257 @@ int CopyAttributes(int source, int target) {
         if (hostFaults.setXattrErrno != 0) errno = hostFaults.setXattrErrno;
         if (hostFaults.setXattrErrno != 0 ||
             fsetxattr(target, name.c_str(), value.data(), size_t(size), 0) != 0) {
-            return errno == ENOTSUP ? ERROR_EAS_NOT_SUPPORTED : OsErrorFromErrno(errno);
+            return errno == ENOTSUP ? ERROR_EAS_NOT_SUPPORTED : ErrnoCode();
         }
     }
     return NO_ERROR;
 }
 
-int FinishCopy(CopyFiles& files) {
-    struct timespec times[2] = {files.sourceInfo.st_atim, files.sourceInfo.st_mtim};
-    if (futimens(files.target, times) != 0) return OsErrorFromErrno(errno);
-    if (fchmod(files.target, files.sourceInfo.st_mode & 07777) != 0) return OsErrorFromErrno(errno);
+int FinishCopy(const CopyJob& job) {
+    struct timespec times[2] = {job.sourceInfo.st_atim, job.sourceInfo.st_mtim};
+    if (futimens(job.target, times) != 0) return ErrnoCode();
+    if (fchmod(job.target, job.sourceInfo.st_mode & 07777) != 0) return ErrnoCode();
     return NO_ERROR;
 }
 
-int OpenTarget(const char* targetHost, bool append, CopyFiles& files) {
-    struct stat info;
-    files.targetExisted = stat(targetHost, &info) == 0;
-    if (files.targetExisted && info.st_dev == files.sourceInfo.st_dev &&
-        info.st_ino == files.sourceInfo.st_ino) {
+// A source that another program wrote to while it was copied gives a copy
+// that is neither the old nor the new file.
+int CheckSourceUnchanged(const CopyJob& job) {
+    struct stat now;
+    if (fstat(job.source, &now) != 0) return ErrnoCode();
+    if (now.st_size != job.sourceInfo.st_size || now.st_mtim.tv_sec != job.sourceInfo.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != job.sourceInfo.st_mtim.tv_nsec) {
+        return ERROR_SHARING_VIOLATION;
+    }
+    return NO_ERROR;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A name beside target that nothing has: the host's bytes of the target's
+// directory, a dot (hidden in listings) and a number.
+std::string TemporaryName(const std::string& target, unsigned attempt) {
+    static unsigned counter = 0;
+    char tail[64];
+    snprintf(tail, sizeof tail, "/.qenta-copy-%ld-%u-%u", long(getpid()), ++counter, attempt);
+    return DirectoryOf(target) + tail;
+}
+
+bool UnnamedFilesLinkable() { return access("/proc/self/fd", X_OK) == 0; }
+
+int OpenNewFile(CopyJob& job) {
+    std::string directory = DirectoryOf(job.targetHost);
+    if (UnnamedFilesLinkable()) {
+        job.target = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (job.target >= 0) {
+            job.unnamed = true;
+            return NO_ERROR;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return OsErrorForPath(errno, job.targetHost.c_str());
+        }
+    }
+    for (unsigned attempt = 0; attempt < 100; attempt++) {
+        std::string name = TemporaryName(job.targetHost, attempt);
+        job.target = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (job.target >= 0) {
+            job.tempName = name;
+            return NO_ERROR;
+        }
+        if (errno != EEXIST) return OsErrorForPath(errno, job.targetHost.c_str());
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+// Gives the unnamed file the name `name`; false with errno set.
+bool LinkUnnamed(int fd, const std::string& name) {
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The whole new file takes the target's name.
+int CommitNewFile(CopyJob& job) {
+    if (hostFaults.commitErrno != 0) return OsErrorFromErrno(hostFaults.commitErrno);
+    if (job.unnamed && !job.targetExisted) {
+        if (LinkUnnamed(job.target, job.targetHost)) return NO_ERROR;
+        return OsErrorForPath(errno, job.targetHost.c_str());
+    }
+    if (job.unnamed) {
+        for (unsigned attempt = 0; job.tempName.empty(); attempt++) {
+            std::string name = TemporaryName(job.targetHost, attempt);
+            if (LinkUnnamed(job.target, name)) {
+                job.tempName = name;
+            } else if (errno != EEXIST || attempt >= 100) {
+                return OsErrorForPath(errno, job.targetHost.c_str());
+            }
+        }
+    }
+    if (rename(job.tempName.c_str(), job.targetHost.c_str()) != 0) return ErrnoCode();
+    job.tempName.clear();
+    return NO_ERROR;
+}
+
+// Where the copy writes when the target exists: a link to a file writes
+// that file (as writing through the link would), so the link stays.
+std::string TargetBehindLinks(const char* targetHost, const struct stat& linkInfo) {
+    if (!S_ISLNK(linkInfo.st_mode)) return targetHost;
+    char* real = realpath(targetHost, nullptr);
+    if (real == nullptr) return targetHost;
+    std::string resolved = real;
+    free(real);
+    return resolved;
+}
+
+int OpenTargetOf(CopyJob& job, const char* targetHost) {
+    struct stat linkInfo, info;
+    bool named = lstat(targetHost, &linkInfo) == 0;
+    job.targetExisted = named && stat(targetHost, &info) == 0;
+    job.targetHost = targetHost;
+    if (!job.targetExisted) return job.append ? NO_ERROR : OpenNewFile(job);
+    if (info.st_dev == job.sourceInfo.st_dev && info.st_ino == job.sourceInfo.st_ino) {
         return ERROR_ACCESS_DENIED;
     }
-    if (files.targetExisted && S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
-    files.targetStart = files.targetExisted && append ? info.st_size : 0;
-    // A FIFO as the target would hold open() until a reader comes: without
-    // one it is a device that is not ready (21), with one it is written as
-    // a file is, blocking again.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
-    files.target = open(targetHost, flags, 0600);
-    if (files.target < 0) return OsErrorForPath(errno, targetHost);
-    if (fcntl(files.target, F_SETFL, fcntl(files.target, F_GETFL) & ~O_NONBLOCK) != 0) {
-        int rc = OsErrorFromErrno(errno);
-        close(files.target);
-        return rc;
+    if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    job.targetHost = TargetBehindLinks(targetHost, linkInfo);
+    if (!S_ISREG(info.st_mode)) {
+        // A FIFO would hold open() until a reader comes: without one it is
+        // a device that is not ready (21); with one it is written as a
+        // stream, as a device is.
+        job.device = true;
+        job.target = open(targetHost, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (job.target < 0) return OsErrorForPath(errno, targetHost);
+        if (fcntl(job.target, F_SETFL, fcntl(job.target, F_GETFL) & ~O_NONBLOCK) != 0) return ErrnoCode();
+        return NO_ERROR;
     }
+    // A read-only target is refused as the system refuses it; the engine
+    // asks the user before it clears the bit.
+    if ((info.st_mode & S_IWUSR) == 0 || access(job.targetHost.c_str(), W_OK) != 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return job.append ? NO_ERROR : OpenNewFile(job);
+}
+
+int OpenAppendTarget(CopyJob& job) {
+    job.target = open(job.targetHost.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (job.target < 0) return OsErrorForPath(errno, job.targetHost.c_str());
+    struct stat info;
+    if (fstat(job.target, &info) != 0) return ErrnoCode();
+    job.base = info.st_size;
     return NO_ERROR;
 }
 
-// A failed copy leaves nothing that looks like a finished one.
-void UndoTarget(const char* targetHost, const CopyFiles& files, bool append) {
-    if (append && files.targetExisted) {
-        if (truncate(targetHost, files.targetStart) != 0) return;
-    } else if (unlink(targetHost) != 0) {
-        return;
+// A failed copy leaves the target as it was.
+void UndoCopy(CopyJob& job) {
+    if (job.append && job.target >= 0) {
+        if (job.targetExisted) {
+            if (ftruncate(job.target, job.base) != 0) return;
+        } else {
+            unlink(job.targetHost.c_str());
+        }
     }
+    if (!job.tempName.empty()) unlink(job.tempName.c_str());
+    job.tempName.clear();
 }
 
-// A replaced target keeps no extended attribute that the source lacks.
-void DropStaleAttributes(int source, int target) {
-    std::vector<std::string> keep = UserAttributeNames(source);
-    for (const std::string& name : UserAttributeNames(target)) {
-        bool kept = false;
-        for (const std::string& k : keep) kept = kept || k == name;
-        if (!kept) fremovexattr(target, name.c_str());
-    }
+int RunCopy(CopyJob& job, const char* targetHost) {
+    int rc = OpenTargetOf(job, targetHost);
+    if (rc == NO_ERROR && job.append && !job.device) rc = OpenAppendTarget(job);
+    if (rc != NO_ERROR) return rc;
+    bool whole = !job.append && !job.device;  // a new file with the source's metadata
+    if (whole) rc = CopyAttributes(job.source, job.target);
+    if (rc == NO_ERROR) rc = CopyData(job);
+    if (rc == NO_ERROR) rc = CheckSourceUnchanged(job);
+    if (rc == NO_ERROR && whole) rc = FinishCopy(job);
+    if (rc == NO_ERROR && whole) rc = CommitNewFile(job);
+    return rc;
 }
 
 }  // namespace
 
 int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
-    CopyFiles files{-1, -1, {}, 0, false};
+    CopyJob job{};
+    job.source = -1;
+    job.target = -1;
+    job.append = append;
+    job.rangeCalls = true;
     // Without O_NONBLOCK a FIFO in the list would hold the program in open()
     // until some writer appears; only a regular file's data is copied, since
     // a pipe or a device has no end that the copy could wait for.
-    files.source = open(sourceHost, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (files.source < 0) return OsErrorForPath(errno, sourceHost);
+    job.source = open(sourceHost, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (job.source < 0) return OsErrorForPath(errno, sourceHost);
     int rc = NO_ERROR;
-    if (fstat(files.source, &files.sourceInfo) != 0) rc = OsErrorFromErrno(errno);
-    if (rc == NO_ERROR && !S_ISREG(files.sourceInfo.st_mode)) rc = ERROR_ACCESS_DENIED;
-    if (rc == NO_ERROR) rc = OpenTarget(targetHost, append, files);
-    if (rc != NO_ERROR) {
-        close(files.source);
-        return rc;
+    if (fstat(job.source, &job.sourceInfo) != 0) rc = ErrnoCode();
+    if (rc == NO_ERROR && !S_ISREG(job.sourceInfo.st_mode)) rc = ERROR_ACCESS_DENIED;
+    if (rc == NO_ERROR) {
+        posix_fadvise(job.source, 0, 0, POSIX_FADV_SEQUENTIAL);
+        rc = RunCopy(job, targetHost);
     }
-    if (!append && files.targetExisted) DropStaleAttributes(files.source, files.target);
-    if (!append) rc = CopyAttributes(files.source, files.target);
-    if (rc == NO_ERROR) rc = CopyData(files.source, files.target);
-    if (rc == NO_ERROR && !append) rc = FinishCopy(files);
-    if (rc != NO_ERROR) UndoTarget(targetHost, files, append);
-    close(files.source);
-    if (close(files.target) != 0 && rc == NO_ERROR) {
-        rc = OsErrorFromErrno(errno);
-        UndoTarget(targetHost, files, append);
+    if (rc != NO_ERROR) UndoCopy(job);
+    close(job.source);
+    if (job.target >= 0 && close(job.target) != 0 && rc == NO_ERROR) {
+        // Only a device or an append can still fail here: a new file has its
+        // name already, and its data went out without error.
+        rc = ErrnoCode();
+        if (job.append) UndoCopy(job);
     }
     return rc;
+}
+
+bool HostSameFile(const char* hostA, const char* hostB) {
+    struct stat a, b;
+    if (stat(hostA, &a) != 0 || stat(hostB, &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int HostOpenCopySource(const char* os2Path, int* fd) {
+    HostPath path;
+    int rc = ResolveOs2Path(os2Path, &path, true);
+    if (rc != NO_ERROR) return rc;
+    if (!path.lastFound) return ERROR_FILE_NOT_FOUND;
+    int opened = open(path.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (opened < 0) return OsErrorForPath(errno, path.host.c_str());
+    *fd = opened;
+    return NO_ERROR;
+}
+
+int HostOpenCopyTarget(const char* os2Path, int* fd) {
+    HostPath path;
+    *fd = -1;
+    int rc = ResolveOs2Path(os2Path, &path, true);
+    if (rc != NO_ERROR) return rc;
+    if (!path.lastFound) {
+        struct stat info;
+        if (stat(path.parentHost.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;
+        if (access(path.parentHost.c_str(), W_OK | X_OK) != 0) return OsErrorFromErrno(errno);
+        return NO_ERROR;
+    }
+    struct stat info;
+    if (stat(path.host.c_str(), &info) != 0) return OsErrorForPath(errno, path.host.c_str());
+    if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    int flags = S_ISREG(info.st_mode) ? O_WRONLY : O_RDONLY | O_NONBLOCK;
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+    int opened = open(path.host.c_str(), flags | O_CLOEXEC);
+    if (opened < 0) return OsErrorForPath(errno, path.host.c_str());
+    *fd = opened;
+    return NO_ERROR;
+}
+
+int HostSameFileOs2(const char* os2A, const char* os2B, int* same) {
+    HostPath a, b;
+    *same = 0;
+    int rc = ResolveOs2Path(os2A, &a, true);
+    if (rc == NO_ERROR) rc = ResolveOs2Path(os2B, &b, true);
+    if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) return NO_ERROR;
+    if (rc != NO_ERROR) return rc;
+    if (a.lastFound && b.lastFound) *same = HostSameFile(a.host.c_str(), b.host.c_str()) ? 1 : 0;
+    return NO_ERROR;
+}
+
+void HostCloseCopyHandle(int fd) {
+    if (fd >= 0) close(fd);
 }

@@ -1,4 +1,4 @@
 // The fault switches, all off in the program.
 #include "qenta/platform/host_faults.h"
 
-HostFaults hostFaults = {0, 0};
+HostFaults hostFaults = {0, 0, 0, 0};

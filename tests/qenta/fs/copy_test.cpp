@@ -7,11 +7,16 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <dirent.h>
+#include <csignal>
+#include <set>
 
 #include "fs_fixture.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_faults.h"
 
 namespace {
@@ -29,13 +34,56 @@ std::string Xattr(const std::string& path, const char* name) {
     return length < 0 ? "<none>" : std::string(value, size_t(length));
 }
 
+// The names in a host directory, dot files included (a temporary name
+// left behind shows here).
+std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return names;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(d);
+    return names;
+}
+
+std::string Pattern(size_t size) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; i++) data[i] = char('a' + (i * 7 + i / 4096) % 26);
+    return data;
+}
+
 class CopyTest : public DriveFixture {
 protected:
     void TearDown() override {
-        hostFaults = HostFaults{0, 0};
+        hostFaults = HostFaults{};
+        hostCopyProgress = nullptr;
         DriveFixture::TearDown();
     }
 };
+
+// What the progress hook of a test does.
+struct HookPlan {
+    int calls;            // reports so far
+    int stopAt;           // answer false at this report (0: never)
+    std::string grow;     // a host file that another program appends to at the first report
+    bool kill;            // the process dies at the first report
+};
+HookPlan hookPlan;
+
+bool PlannedHook(uint64_t, uint64_t) {
+    hookPlan.calls++;
+    if (hookPlan.kill) raise(SIGKILL);
+    if (hookPlan.calls == 1 && !hookPlan.grow.empty()) {
+        int fd = open(hookPlan.grow.c_str(), O_WRONLY | O_APPEND);
+        if (fd >= 0) {
+            if (write(fd, "more", 4) != 4) hookPlan.calls = -1000;
+            close(fd);
+        }
+    }
+    return hookPlan.stopAt == 0 || hookPlan.calls < hookPlan.stopAt;
+}
 
 TEST_F(CopyTest, CopiesDataTimeModeAndUserAttributes) {
     std::string source = MakeFile("Source.Txt", "hello world");
@@ -148,6 +196,204 @@ TEST_F(CopyTest, SparseFileBeyondFourGiB) {
     ASSERT_EQ(DiskFree(3, &available), NO_ERROR);
     EXPECT_GT(total, 0u);
     EXPECT_LE(available, total);
+}
+
+// Every way a copy over an existing target can fail leaves the old target
+// as it was and no temporary file beside it.
+TEST_F(CopyTest, AFailedReplaceKeepsTheOldTargetAndLeavesNothingBehind) {
+    MakeFile("big", Pattern(5 << 20));
+    std::string old = dRoot + "/OLD";
+    {
+        int fd = open(old.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(write(fd, "old data", 8), 8);
+        close(fd);
+    }
+    ASSERT_EQ(setxattr(old.c_str(), "user.keep", "1", 1, 0), 0);
+    struct Case {
+        const char* what;
+        HostFaults faults;
+        int stopAt;
+        bool grow;
+        int rc;
+    } cases[] = {
+        {"disk full in the middle", {0, ENOSPC, 3 << 20, 0}, 0, false, ERROR_DISK_FULL},
+        {"I/O error in the middle", {0, EIO, 1 << 20, 0}, 0, false, ERROR_GEN_FAILURE},
+        {"disk full on the last block", {0, ENOSPC, 0, 0}, 0, false, ERROR_DISK_FULL},
+        {"the rename into place fails", {0, 0, 0, EIO}, 0, false, ERROR_GEN_FAILURE},
+        {"stopped by the user", {}, 2, false, ERROR_COPY_STOPPED},
+        {"the source grows meanwhile", {}, 0, true, ERROR_SHARING_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostFaults = c.faults;
+        hookPlan = HookPlan{0, c.stopAt, c.grow ? cRoot + "/big" : "", false};
+        hostCopyProgress = PlannedHook;
+        EXPECT_EQ(SystemCopy("C:\\BIG", "D:\\OLD", 0), c.rc);
+        EXPECT_EQ(Content(old), "old data");
+        EXPECT_EQ(Xattr(old, "user.keep"), "1");
+        EXPECT_EQ(Names(dRoot), std::set<std::string>{"OLD"});
+        // The same failure on a new name leaves no file at all.
+        hookPlan.calls = 0;
+        EXPECT_EQ(SystemCopy("C:\\BIG", "D:\\NEW", 0), c.rc);
+        EXPECT_EQ(Names(dRoot), std::set<std::string>{"OLD"});
+    }
+    hostFaults = HostFaults{};
+    hostCopyProgress = nullptr;
+    ASSERT_EQ(SystemCopy("C:\\BIG", "D:\\OLD", 0), NO_ERROR);
+    EXPECT_EQ(Content(old), Content(cRoot + "/big"));
+    EXPECT_EQ(Names(dRoot), std::set<std::string>{"OLD"});
+}
+
+// A program killed in the middle of a copy leaves the old target and no
+// partial file: the new data has no name until it is whole.
+TEST_F(CopyTest, AKilledCopyLeavesTheOldTargetAndNoPartialFile) {
+    MakeFile("big", Pattern(4 << 20));
+    std::string old = MakeFile("old", "old data");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        hookPlan = HookPlan{0, 0, "", true};
+        hostCopyProgress = PlannedHook;
+        SystemCopy("C:\\BIG", "C:\\OLD", 0);
+        SystemCopy("C:\\BIG", "C:\\NEW", 0);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Content(old), "old data");
+    EXPECT_EQ(Names(cRoot), (std::set<std::string>{"big", "old"}));
+}
+
+TEST_F(CopyTest, AFailedAppendIsCutBackToItsOldLength) {
+    MakeFile("part", Pattern(3 << 20));
+    std::string whole = MakeFile("whole", "head-");
+    hostFaults = HostFaults{0, ENOSPC, 2 << 20, 0};
+    EXPECT_EQ(SystemCopy("C:\\PART", "C:\\WHOLE", 1), ERROR_DISK_FULL);
+    EXPECT_EQ(Content(whole), "head-");
+    hostFaults = HostFaults{};
+    hookPlan = HookPlan{0, 1, "", false};
+    hostCopyProgress = PlannedHook;
+    EXPECT_EQ(SystemCopy("C:\\PART", "C:\\WHOLE", 1), ERROR_COPY_STOPPED);
+    EXPECT_EQ(Content(whole), "head-");
+    EXPECT_EQ(SystemCopy("C:\\PART", "C:\\FRESH", 1), ERROR_COPY_STOPPED);
+    EXPECT_EQ(Names(cRoot), (std::set<std::string>{"part", "whole"}));
+}
+
+TEST_F(CopyTest, TheArchiveRecordStaysWithTheSource) {
+    std::string source = MakeFile("src", "data");
+    ASSERT_EQ(setxattr(source.c_str(), "user.qenta.archived", "123", 3, 0), 0);
+    ASSERT_EQ(setxattr(source.c_str(), "user.DOSATTRIB", "0x0", 3, 0), 0);
+    ASSERT_EQ(SystemCopy("C:\\SRC", "D:\\DST", 0), NO_ERROR);
+    EXPECT_EQ(Xattr(dRoot + "/DST", "user.qenta.archived"), "<none>");
+    EXPECT_EQ(Xattr(dRoot + "/DST", "user.DOSATTRIB"), "0x0");
+}
+
+TEST_F(CopyTest, ReplacingThroughALinkWritesTheFileAndKeepsTheLink) {
+    MakeFile("src", "new");
+    std::string real = MakeFile("real", "old");
+    ASSERT_EQ(symlink("real", (cRoot + "/link").c_str()), 0);
+    ASSERT_EQ(SystemCopy("C:\\SRC", "C:\\LINK", 0), NO_ERROR);
+    struct stat info;
+    ASSERT_EQ(lstat((cRoot + "/link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(Content(real), "new");
+}
+
+TEST_F(CopyTest, AReadOnlyTargetIsRefusedAndKept) {
+    MakeFile("src", "new");
+    std::string target = MakeFile("ro", "old");
+    chmod(target.c_str(), 0444);
+    EXPECT_EQ(SystemCopy("C:\\SRC", "C:\\RO", 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(SystemCopy("C:\\SRC", "C:\\RO", 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Content(target), "old");
+}
+
+// A copy of a sparse file above 4 GiB: every byte count is 64-bit, and the
+// holes stay holes, so the copy is quick and takes no disk space.
+TEST_F(CopyTest, CopiesASparseFileAboveFourGiB) {
+    std::string big = cRoot + "/big";
+    int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const off_t size = (off_t(5) << 30) + 7;
+    ASSERT_EQ(pwrite(fd, "head", 4, 0), 4);
+    ASSERT_EQ(pwrite(fd, "past4G", 6, (off_t(4) << 30) + 100), 6);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+    ASSERT_EQ(SystemCopy("C:\\BIG", "D:\\BIG", 0), NO_ERROR);
+    std::string copy = dRoot + "/BIG";
+    struct stat info;
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, size);
+    EXPECT_LT(info.st_blocks * 512, off_t(64) << 20);
+    char bytes[8] = {};
+    fd = open(copy.c_str(), O_RDONLY);
+    ASSERT_EQ(pread(fd, bytes, 6, (off_t(4) << 30) + 100), 6);
+    EXPECT_EQ(std::string(bytes, 6), "past4G");
+    ASSERT_EQ(pread(fd, bytes, 4, 0), 4);
+    EXPECT_EQ(std::string(bytes, 4), "head");
+    close(fd);
+}
+
+// One file by identity, whatever path names it.
+TEST_F(CopyTest, SameFileByIdentity) {
+    std::string file = MakeFile("Data.Txt", "data");
+    MakeDir("sub");
+    ASSERT_EQ(link(file.c_str(), (cRoot + "/sub/hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink(cRoot.c_str(), (dRoot + "/viaLink").c_str()), 0);
+    MakeFile("other.txt", "data");
+    setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot + ";E=" + cRoot).c_str(), 1);
+    DriveMapInit();
+    struct Case {
+        const char* a;
+        const char* b;
+        int same;
+    } cases[] = {
+        {"C:\\DATA.TXT", "C:\\SUB\\HARD.TXT", 1},   // a hard link
+        {"C:\\DATA.TXT", "C:\\data.txt", 1},          // another letter case
+        {"C:\\DATA.TXT", "D:\\VIALINK\\DATA.TXT", 1},  // through a linked directory
+        {"C:\\DATA.TXT", "E:\\DATA.TXT", 1},          // one directory, two letters
+        {"C:\\DATA.TXT", "C:\\OTHER.TXT", 0},
+        {"C:\\DATA.TXT", "C:\\MISSING.TXT", 0},
+        {"C:\\DATA.TXT", "C:\\NODIR\\X", 0},
+    };
+    for (const Case& c : cases) {
+        int same = -1;
+        EXPECT_EQ(HostSameFileOs2(c.a, c.b, &same), NO_ERROR) << c.b;
+        EXPECT_EQ(same, c.same) << c.b;
+        if (c.same) EXPECT_EQ(SystemCopy(c.a, c.b, 0), ERROR_ACCESS_DENIED) << c.b;
+    }
+    EXPECT_EQ(Content(file), "data");
+}
+
+TEST_F(CopyTest, ProbingATargetChangesNothing) {
+    std::string kept = MakeFile("kept", "data");
+    std::string ro = MakeFile("ro", "data");
+    chmod(ro.c_str(), 0444);
+    MakeDir("dir");
+    ASSERT_EQ(mkfifo((cRoot + "/pipe").c_str(), 0644), 0);
+    alarm(10);
+    struct Case {
+        const char* path;
+        int rc;
+        bool handle;
+    } cases[] = {
+        {"C:\\KEPT", NO_ERROR, true},  {"C:\\NEW", NO_ERROR, false},
+        {"C:\\RO", ERROR_ACCESS_DENIED, false}, {"C:\\DIR", ERROR_ACCESS_DENIED, false},
+        {"C:\\NODIR\\X", ERROR_PATH_NOT_FOUND, false}, {"C:\\PIPE", NO_ERROR, true},
+    };
+    for (const Case& c : cases) {
+        int fd = -1;
+        EXPECT_EQ(HostOpenCopyTarget(c.path, &fd), c.rc) << c.path;
+        EXPECT_EQ(fd >= 0, c.handle) << c.path;
+        HostCloseCopyHandle(fd);
+    }
+    int fd = -1;
+    EXPECT_EQ(HostOpenCopySource("C:\\PIPE", &fd), NO_ERROR);  // no writer: still no wait
+    HostCloseCopyHandle(fd);
+    alarm(0);
+    EXPECT_EQ(Content(kept), "data");
+    EXPECT_EQ(Names(cRoot), (std::set<std::string>{"kept", "ro", "dir", "pipe"}));
 }
 
 }  // namespace
