@@ -13,22 +13,10 @@
 
 namespace {
 
-int OsCode(int hostErrno) {
-    switch (hostErrno) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case EACCES: case EPERM: case EISDIR: return ERROR_ACCESS_DENIED;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EIO: return ERROR_READ_FAULT;
-    default: return ERROR_GEN_FAILURE;
-    }
-}
+// An image file that cannot be read or written is a read or write fault,
+// as OS/2 reports a failing medium.
+const ErrnoOverride readOverrides[] = {{EIO, ERROR_READ_FAULT}};
+const ErrnoOverride writeOverrides[] = {{EIO, ERROR_WRITE_FAULT}};
 
 int AccessFlags(uint16_t openMode) {
     switch (openMode & OPEN_ACCESS_MASK) {
@@ -45,13 +33,13 @@ int DosOpen(const char* name, int* handle, uint16_t* action, uint32_t size, uint
     struct stat info;
     bool exists = stat(name, &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
-    if (!exists && !(openFlag & CREATE_IF_MISSING)) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : OsCode(errno);
-    if (exists && !(openFlag & OPEN_IF_EXISTS)) return 80;  // the file exists
+    if (!exists && !(openFlag & CREATE_IF_MISSING)) return OsErrorForPath(errno, name);
+    if (exists && !(openFlag & OPEN_IF_EXISTS)) return ERROR_FILE_EXISTS;
     int flags = AccessFlags(openMode) | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
     int fd = open(name, flags, 0666);
-    if (fd < 0) return OsCode(errno);
+    if (fd < 0) return OsErrorForPath(errno, name);
     if (!exists && size > 0 && ftruncate(fd, off_t(size)) != 0) {
-        int rc = OsCode(errno);
+        int rc = OsErrorFromErrno(errno, writeOverrides);
         close(fd);
         return rc;
     }
@@ -65,7 +53,7 @@ int DosRead(int handle, void* buffer, uint32_t length, uint32_t* actual) {
     while (*actual < length) {
         ssize_t n = read(handle, static_cast<char*>(buffer) + *actual, length - *actual);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return OsCode(errno);
+        if (n < 0) return OsErrorFromErrno(errno, readOverrides);
         if (n == 0) break;
         *actual += uint32_t(n);
     }
@@ -80,7 +68,7 @@ int DosWrite(int handle, const void* buffer, uint32_t length, uint32_t* actual) 
         // A full disk shows as a short count, as OS/2 reports it; the caller
         // tells the user.
         if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
-        if (n < 0) return OsCode(errno);
+        if (n < 0) return OsErrorFromErrno(errno, writeOverrides);
         *actual += uint32_t(n);
     }
     return NO_ERROR;
@@ -89,14 +77,14 @@ int DosWrite(int handle, const void* buffer, uint32_t length, uint32_t* actual) 
 int DosChgFilePtr(int handle, int32_t offset, int origin, uint32_t* newPosition) {
     int whence = origin == FILE_BEGIN ? SEEK_SET : origin == FILE_CURRENT ? SEEK_CUR : SEEK_END;
     off_t at = lseek(handle, off_t(offset), whence);
-    if (at < 0) return OsCode(errno);
+    if (at < 0) return OsErrorFromErrno(errno);
     if (newPosition) *newPosition = uint32_t(at);
     return NO_ERROR;
 }
 
-int DosClose(int handle) { return close(handle) == 0 ? NO_ERROR : OsCode(errno); }
+int DosClose(int handle) { return close(handle) == 0 ? NO_ERROR : OsErrorFromErrno(errno); }
 
-int DosDelete(const char* name) { return unlink(name) == 0 ? NO_ERROR : OsCode(errno); }
+int DosDelete(const char* name) { return unlink(name) == 0 ? NO_ERROR : OsErrorFromErrno(errno); }
 
 int DosQFSInfo(uint16_t, const char* name, FsAllocation* allocation) {
     *allocation = FsAllocation{};
@@ -108,7 +96,7 @@ int DosQFSInfo(uint16_t, const char* name, FsAllocation* allocation) {
         return NO_ERROR;
     }
     struct statvfs info;
-    if (statvfs(name, &info) != 0) return OsCode(errno);
+    if (statvfs(name, &info) != 0) return OsErrorFromErrno(errno);
     // The host's blocks as allocation units of 512-byte sectors.
     uint64_t unitBytes = info.f_frsize ? info.f_frsize : info.f_bsize;
     allocation->bytesPerSector = 512;

@@ -22,33 +22,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/os_errors.h"
+
 static_assert(std::endian::native == std::endian::little,
               "the IOCtl packets are laid out little-endian");
-
-// OS/2 return codes of the drive layer.
-constexpr int NO_ERROR = 0;
-constexpr int ERROR_INVALID_FUNCTION = 1;
-constexpr int ERROR_FILE_NOT_FOUND = 2;
-constexpr int ERROR_PATH_NOT_FOUND = 3;
-constexpr int ERROR_TOO_MANY_OPEN_FILES = 4;
-constexpr int ERROR_ACCESS_DENIED = 5;
-constexpr int ERROR_INVALID_HANDLE = 6;
-constexpr int ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr int ERROR_INVALID_DRIVE = 15;
-constexpr int ERROR_WRITE_PROTECT = 19;
-constexpr int ERROR_NOT_READY = 21;
-constexpr int ERROR_CRC = 23;
-constexpr int ERROR_SEEK = 25;
-constexpr int ERROR_SECTOR_NOT_FOUND = 27;
-constexpr int ERROR_WRITE_FAULT = 29;
-constexpr int ERROR_READ_FAULT = 30;
-constexpr int ERROR_GEN_FAILURE = 31;
-constexpr int ERROR_SHARING_VIOLATION = 32;
-constexpr int ERROR_LOCK_VIOLATION = 33;
-constexpr int ERROR_NOT_SUPPORTED = 50;
-constexpr int ERROR_INVALID_PARAMETER = 87;
-constexpr int ERROR_DISK_FULL = 112;
-constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
 
 // Function codes of the disk IOCtl category.
 constexpr uint16_t IOCTL_DISK = 8;

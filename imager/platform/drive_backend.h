@@ -67,9 +67,6 @@ int LayoutBytes(const TrackLayout* layout, uint32_t* bytes);
 // the sector size.
 int FormatPacketCheck(const TrackFormat* format, uint16_t* sectorSize);
 
-// The OS/2 code for a host errno, for calls that have no table of their own.
-int OsErrorFromErrno(int hostErrno);
-
 // Read and write the whole length at an offset, retrying short transfers and
 // interrupts; 0, or the errno of the failure. A read stops early only at end
 // of file, with *got telling how far it came.

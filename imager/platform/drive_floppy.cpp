@@ -36,20 +36,14 @@ struct FloppyDrives {
 };
 FloppyDrives floppy;
 
+// What the floppy driver's errors mean by kind of call, where that differs
+// from the common errno table: the driver reports most media trouble as
+// EIO, and an empty or busy drive as ENODEV or EBUSY.
 const struct { int hostErrno; int rc[FLOPPY_CALL_KINDS]; } floppyErrors[] = {
     //             track read              track write             format                  params                  bytes
-    {ENXIO, {ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY}},
-    {ENOMEDIUM, {ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY}},
     {ENODEV, {ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY}},
-    {EROFS, {ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT}},
     {EIO, {ERROR_SECTOR_NOT_FOUND, ERROR_SECTOR_NOT_FOUND, ERROR_GEN_FAILURE, ERROR_GEN_FAILURE, ERROR_CRC}},
-    {EINVAL, {ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER,
-              ERROR_INVALID_PARAMETER}},
-    {EPERM, {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED}},
-    {EACCES, {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED}},
     {EBUSY, {ERROR_NOT_READY, ERROR_NOT_READY, ERROR_NOT_READY, ERROR_SHARING_VIOLATION, ERROR_NOT_READY}},
-    {ENOMEM, {ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY,
-              ERROR_NOT_ENOUGH_MEMORY}},
 };
 
 // Data rate, gaps and step rate by density (values of the PC floppy formats).
@@ -329,7 +323,7 @@ int FloppyMediumBytes(Drive* drive, uint64_t* bytes) {
 int FloppyErrorCode(int hostErrno, FloppyCall call) {
     for (const auto& e : floppyErrors)
         if (e.hostErrno == hostErrno) return e.rc[call];
-    return ERROR_GEN_FAILURE;
+    return OsErrorFromErrno(hostErrno);
 }
 
 bool FloppyStructFromParams(const DeviceParams* params, int cmosType, int driveTracks, floppy_struct* fs) {

@@ -211,6 +211,8 @@ int WriteFully(int fd, const void* buffer, uint32_t length, uint64_t offset) {
 }
 
 int LockDescriptor(int fd, bool lock) {
+    // Another open holding the lock is what OS/2 calls a lock violation.
+    static const ErrnoOverride heldElsewhere[] = {{EWOULDBLOCK, ERROR_LOCK_VIOLATION}};
     if (flock(fd, lock ? LOCK_EX | LOCK_NB : LOCK_UN) == 0) return NO_ERROR;
-    return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : OsErrorFromErrno(errno);
+    return OsErrorFromErrno(errno, heldElsewhere);
 }

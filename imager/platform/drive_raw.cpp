@@ -137,10 +137,15 @@ int CheckTrackCall(Drive* drive, const TrackLayout* layout, bool writing, uint64
     return NO_ERROR;
 }
 
+// A sector the medium cannot give back is a CRC error, one it cannot take a
+// write fault, as a diskette drive reports them.
+const ErrnoOverride trackReadOverrides[] = {{EIO, ERROR_CRC}};
+const ErrnoOverride trackWriteOverrides[] = {{EIO, ERROR_WRITE_FAULT}};
+
 int ReadAt(Drive* drive, void* buffer, uint32_t bytes, uint64_t offset) {
     uint32_t got = 0;
     int err = ReadFully(drive->fd, buffer, bytes, offset, &got);
-    if (err) return err == EIO ? ERROR_CRC : OsErrorFromErrno(err);
+    if (err) return OsErrorFromErrno(err, trackReadOverrides);
     return got == bytes ? NO_ERROR : ERROR_SECTOR_NOT_FOUND;
 }
 
@@ -155,7 +160,7 @@ int WriteAt(Drive* drive, const void* buffer, uint32_t bytes, uint64_t offset) {
         }
         return NO_ERROR;
     }
-    return err == EIO ? ERROR_WRITE_FAULT : OsErrorFromErrno(err);
+    return OsErrorFromErrno(err, trackWriteOverrides);
 }
 
 // A regular file formatted in a forced geometry takes that format's size.

@@ -21,11 +21,20 @@ TEST(ErrnoTableTest, EveryListedValue) {
         {EPERM, 5},    {ENOMEM, 8},   {EXDEV, 17},   {EROFS, 19},     {ENOMEDIUM, 21},
         {ENXIO, 21},   {EIO, 31},     {EBUSY, 32},   {ETXTBSY, 32},   {EDEADLK, 33},
         {ENOLCK, 33},  {ENOTSUP, 50}, {EEXIST, 80},  {EINVAL, 87},    {ENOSPC, 112},
-        {EDQUOT, 112}, {ENAMETOOLONG, 206}, {EBADF, 6}, {ELOOP, 31}, {EPIPE, 31},
+        {EDQUOT, 112}, {ENAMETOOLONG, 206}, {EBADF, 6}, {EISDIR, 5}, {ELOOP, 31}, {EPIPE, 31},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OsErrorFromErrno(c.hostErrno), c.os2) << "errno " << c.hostErrno;
     }
+}
+
+TEST(ErrnoTableTest, ACallsOwnMeaningWinsAndTheRestGoThroughTheTable) {
+    const ErrnoOverride reading[] = {{EIO, ERROR_READ_FAULT}, {EAGAIN, ERROR_LOCK_VIOLATION}};
+    EXPECT_EQ(OsErrorFromErrno(EIO, reading), ERROR_READ_FAULT);
+    EXPECT_EQ(OsErrorFromErrno(EAGAIN, reading), ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(OsErrorFromErrno(EROFS, reading), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(OsErrorFromErrno(EPIPE, reading), ERROR_GEN_FAILURE);
+    EXPECT_EQ(OsErrorFromErrno(EIO), ERROR_GEN_FAILURE);
 }
 
 class ErrnoPathTest : public DriveFixture {};
