@@ -49,10 +49,10 @@ CommandRow CommandTable[COMMAND_COUNT + 1] = {
 
 namespace {
 
-constexpr int FIRST_PLAIN_SCAN = 0x3B;    // F1
-constexpr int LAST_PLAIN_SCAN = 0x44;     // F10
-constexpr int FIRST_SHIFTED_SCAN = 0x54;  // Shift+F1, then Ctrl+F1, Alt+F1
-constexpr int LAST_SHIFTED_SCAN = 0x71;   // Alt+F10
+constexpr int FIRST_PLAIN_SCAN = SCAN_F1;
+constexpr int LAST_PLAIN_SCAN = SCAN_F10;
+constexpr int FIRST_SHIFTED_SCAN = SCAN_SHIFT_F1;  // Shift+F1, then Ctrl+F1, Alt+F1
+constexpr int LAST_SHIFTED_SCAN = SCAN_ALT_F1 + 9;  // Alt+F10
 constexpr int SLOT_COUNT = 40;
 
 // True when the padded word begins with the length characters at text, in
@@ -111,8 +111,8 @@ int RunCommand(char* commandString) {
 }
 
 int FunctionKeySlot(KeyCode key) {
-    if ((key & 0xFF) != 0) return -1;
-    int scan = key >> 8;
+    if (KeyChar(key) != 0) return -1;
+    int scan = KeyScan(key);
     if (scan >= FIRST_PLAIN_SCAN && scan <= LAST_PLAIN_SCAN) return scan - FIRST_PLAIN_SCAN;
     if (scan >= FIRST_SHIFTED_SCAN && scan <= LAST_SHIFTED_SCAN)
         return scan - FIRST_SHIFTED_SCAN + 10;

@@ -55,17 +55,17 @@ struct ListKey {
 };
 
 const ListKey listKeys[] = {
-    {0x1312, RefreshKey},   // Ctrl+R
-    {0x320D, SafeMarkKey},  // Ctrl+M
-    {0x3920, SpaceKey},     // the space bar
-    {0x4700, HomeKey},     {0x47E0, HomeKey},
-    {0x4800, UpKey},       {0x48E0, UpKey},
-    {0x4838, MarkUpKey},    // Up while shift marking
-    {0x4900, PageUpKey},   {0x49E0, PageUpKey},
-    {0x4F00, EndKey},      {0x4FE0, EndKey},
-    {0x5000, DownKey},     {0x50E0, DownKey},
-    {0x5032, MarkDownKey},  // Down while shift marking
-    {0x5100, PageDownKey}, {0x51E0, PageDownKey},
+    {KEY_CTRL_R, RefreshKey},   // Ctrl+R
+    {KEY_CTRL_M, SafeMarkKey},  // Ctrl+M
+    {KEY_SPACE, SpaceKey},     // the space bar
+    {KEY_HOME, HomeKey},     {KEY_GREY_HOME, HomeKey},
+    {KEY_UP, UpKey},       {KEY_GREY_UP, UpKey},
+    {KEY_MARK_UP, MarkUpKey},    // Up while shift marking
+    {KEY_PGUP, PageUpKey},   {KEY_GREY_PGUP, PageUpKey},
+    {KEY_END, EndKey},      {KEY_GREY_END, EndKey},
+    {KEY_DOWN, DownKey},     {KEY_GREY_DOWN, DownKey},
+    {KEY_MARK_DOWN, MarkDownKey},  // Down while shift marking
+    {KEY_PGDN, PageDownKey}, {KEY_GREY_PGDN, PageDownKey},
 };
 
 }  // namespace

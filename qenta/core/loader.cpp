@@ -24,7 +24,6 @@
 LoaderState loader = {"", true, ReadListFile};
 
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
-constexpr KeyCode KEY_ESC = 0x011B;
 // A path and one more name below it, the largest text a search builds.
 constexpr int SEARCH_NAME_SIZE = MAX_PATH_LENGTH + MAX_NAME_LENGTH + 8;
 

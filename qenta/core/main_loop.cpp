@@ -17,10 +17,6 @@ MainLoopState mainLoop = {menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false
 
 namespace {
 
-constexpr KeyCode ESC_KEY = 0x011B;
-constexpr KeyCode F3_KEY = 0x3D00;
-constexpr KeyCode LEFT_KEY = 0x4B00, GREY_LEFT_KEY = 0x4BE0, MARK_LEFT_KEY = 0x4B34;
-constexpr KeyCode RIGHT_KEY = 0x4D00, GREY_RIGHT_KEY = 0x4DE0, MARK_RIGHT_KEY = 0x4D36;
 constexpr uint16_t MODE_SHIFT_BITS = 0x43;   // what the marking indicator follows
 constexpr uint16_t LABEL_SHIFT_BITS = 0x4F;  // what the label lines follow
 
@@ -30,9 +26,9 @@ const char selectLine2[] =
     "Shift \x18 and Shift \x19 rapidly mark and unmark files.   (enter finishes)";
 static_assert(sizeof selectLine2 - 1 == 69);
 
-bool IsLeft(int key) { return key == LEFT_KEY || key == GREY_LEFT_KEY; }
-bool IsRight(int key) { return key == RIGHT_KEY || key == GREY_RIGHT_KEY; }
-char KeyCharacter(KeyCode key) { return static_cast<char>(key & 0xFF); }
+bool IsLeft(int key) { return key == KEY_LEFT || key == KEY_GREY_LEFT; }
+bool IsRight(int key) { return key == KEY_RIGHT || key == KEY_GREY_RIGHT; }
+char KeyCharacter(KeyCode key) { return static_cast<char>(KeyChar(key)); }
 
 void DrawBar() {
     DrawMenuBar(mainLoop.buttons, mainLoop.buttonCount);
@@ -65,7 +61,7 @@ KeyCode NextKey() {
         KeyCode key = mainLoop.pendingKey;
         mainLoop.pendingKey = 0;
         // An Esc that closed an operation's window is not meant for the loop.
-        return key == ESC_KEY ? 0 : key;
+        return key == KEY_ESC ? 0 : key;
     }
     if (mainLoop.flushPending) {
         FlushKbd();
@@ -154,17 +150,17 @@ bool CommandKey(KeyCode key) {
 }
 
 bool OtherKey(KeyCode key) {
-    if (key == ESC_KEY) return EscapeKey();
-    if (key == 0x1051 || key == 0x1071) return true;  // Q and q
+    if (key == KEY_ESC) return EscapeKey();
+    if (key == KEY_SHIFT_Q || key == KEY_Q) return true;
     if (IsLeft(key) || IsRight(key)) {
         NavigateButtons(key);
         return false;
     }
-    if (key == MARK_LEFT_KEY) {
+    if (key == KEY_MARK_LEFT) {
         PrevMode();
         return false;
     }
-    if (key == MARK_RIGHT_KEY) {
+    if (key == KEY_MARK_RIGHT) {
         NextMode();
         return false;
     }
@@ -188,11 +184,11 @@ SelectionResult SelectionStep() {
     if (HandleListKey(key)) return SELECTION_GOES_ON;
     char character = KeyCharacter(key);
     char letter = static_cast<char>(toupper(static_cast<unsigned char>(character)));
-    if (IsLeft(key) || key == MARK_LEFT_KEY) {
+    if (IsLeft(key) || key == KEY_MARK_LEFT) {
         PrevMode();
-    } else if (IsRight(key) || key == MARK_RIGHT_KEY) {
+    } else if (IsRight(key) || key == KEY_MARK_RIGHT) {
         NextMode();
-    } else if (key == ESC_KEY || key == F3_KEY || letter == 'Q') {
+    } else if (key == KEY_ESC || key == KEY_F3 || letter == 'Q') {
         return SELECTION_ABANDONED;
     } else if (FunctionKeySlot(key) >= 0) {
         // A QUIT in the slot does not end the program from here.
@@ -216,15 +212,15 @@ void OperationPlaceholder(int, char*) {}
 
 KeyCode TranslateKey(KeyCode key) {
     bool marking = ShiftMarkActive();
-    switch (key >> 8) {
-        case 0x48: return marking ? 0x4838 : 0x4800;
-        case 0x4B: return marking ? 0x4B34 : 0x4B00;
-        case 0x4D: return marking ? 0x4D36 : 0x4D00;
-        case 0x50: return marking ? 0x5032 : 0x5000;
-        case 0x47: return 0x4700;
-        case 0x49: return 0x4900;
-        case 0x4F: return 0x4F00;
-        case 0x51: return 0x5100;
+    switch (KeyScan(key)) {
+        case KeyScan(KEY_UP): return marking ? KEY_MARK_UP : KEY_UP;
+        case KeyScan(KEY_LEFT): return marking ? KEY_MARK_LEFT : KEY_LEFT;
+        case KeyScan(KEY_RIGHT): return marking ? KEY_MARK_RIGHT : KEY_RIGHT;
+        case KeyScan(KEY_DOWN): return marking ? KEY_MARK_DOWN : KEY_DOWN;
+        case KeyScan(KEY_HOME): return KEY_HOME;
+        case KeyScan(KEY_PGUP): return KEY_PGUP;
+        case KeyScan(KEY_END): return KEY_END;
+        case KeyScan(KEY_PGDN): return KEY_PGDN;
         default: return key;
     }
 }

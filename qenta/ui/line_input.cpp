@@ -126,20 +126,20 @@ struct KeyBinding {
 };
 
 static const KeyBinding keyBindings[] = {
-    {0x011B, EscapeField, false},
-    {0x4700, HomeKey, false},       {0x47E0, HomeKey, false},
-    {0x4B00, LeftKey, false},       {0x4BE0, LeftKey, false},
-    {0x4D00, RightKey, false},      {0x4DE0, RightKey, false},
-    {0x4F00, EndKey, false},        {0x4FE0, EndKey, false},
-    {0x52E0, InsertKey, false},
+    {KEY_ESC, EscapeField, false},
+    {KEY_HOME, HomeKey, false},       {KEY_GREY_HOME, HomeKey, false},
+    {KEY_LEFT, LeftKey, false},       {KEY_GREY_LEFT, LeftKey, false},
+    {KEY_RIGHT, RightKey, false},      {KEY_GREY_RIGHT, RightKey, false},
+    {KEY_END, EndKey, false},        {KEY_GREY_END, EndKey, false},
+    {KEY_GREY_INSERT, InsertKey, false},
     // The keypad's Insert and Delete (Num Lock off) are not the editor's.
-    {0x5200, NoAction, false},      {0x5300, NoAction, false},
-    {0x0E08, BackspaceKey, true},
-    {0x53E0, DeleteKey, true},
-    {0x7500, ClearToEndKey, true},  {0x75E0, ClearToEndKey, true},
-    {0x4800, UpKey, true},          {0x48E0, UpKey, true},
-    {0x5000, DownKey, true},        {0x50E0, DownKey, true},
-    {0x7600, DeleteHistoryKey, true}, {0x76E0, DeleteHistoryKey, true},
+    {KEY_INSERT, NoAction, false},      {KEY_DELETE, NoAction, false},
+    {KEY_BACKSPACE, BackspaceKey, true},
+    {KEY_GREY_DELETE, DeleteKey, true},
+    {KEY_CTRL_END, ClearToEndKey, true},  {KEY_GREY_CTRL_END, ClearToEndKey, true},
+    {KEY_UP, UpKey, true},          {KEY_GREY_UP, UpKey, true},
+    {KEY_DOWN, DownKey, true},        {KEY_GREY_DOWN, DownKey, true},
+    {KEY_CTRL_PGDN, DeleteHistoryKey, true}, {KEY_GREY_CTRL_PGDN, DeleteHistoryKey, true},
 };
 
 static void TypeCharacter(char character) {
@@ -163,7 +163,7 @@ static void SlotText(int letter) {
 // Keys that are not in the table: characters, Alt+letter slot texts; all
 // others change nothing.
 static void OtherKey(KeyCode key) {
-    uint8_t character = key & 0xFF;
+    uint8_t character = KeyChar(key);
     int letter = AltLetterIndex(key);
     if (letter >= 0) {
         SlotText(letter);
@@ -204,7 +204,7 @@ int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t at
     for (;;) {
         SetCursor(editor.start + editor.offset, CursorShape(), 0, 0);
         KeyCode key = GetKey();
-        if ((key & 0xFF) == 13) break;
+        if (KeyChar(key) == '\r') break;
         HandleKey(key);
         if (editor.escaped) return -1;
     }

@@ -12,7 +12,6 @@
 
 MessageState messageState = {.CommandQuiet = options.QUICKDOS == 'Y', .altCommandRunner = nullptr};
 
-constexpr KeyCode KEY_ESC = 0x011B;
 constexpr int CENTRE_WIDTH = 77;
 
 // Alt+A .. Alt+Z: the letter keys' scan codes, character 0.
@@ -107,8 +106,8 @@ bool EscPrompt(const char* text) {
 }
 
 bool KeyHasNoCharacter(KeyCode key) {
-    uint8_t character = key & 0xFF;
-    return character == 0 || (character == 0xE0 && (key >> 8) != 0);
+    uint8_t character = KeyChar(key);
+    return character == 0 || (character == GREY_KEY_CHAR && KeyScan(key) != 0);
 }
 
 // One character read with echo at p.
@@ -119,10 +118,10 @@ static uint8_t ReadEchoChar(CellPosition p) {
         character = echoReader.scanCode;
     } else {
         KeyCode key = GetKey();
-        character = key & 0xFF;
+        character = KeyChar(key);
         if (KeyHasNoCharacter(key)) {
             echoReader.pending = true;
-            echoReader.scanCode = key >> 8;
+            echoReader.scanCode = KeyScan(key);
         }
     }
     // Control characters move a console's cursor instead of showing.

@@ -18,14 +18,10 @@ struct PullDownState {
 
 static PullDownState pullDown;
 
-constexpr KeyCode KEY_ESC = 0x011B;
-constexpr KeyCode KEY_SHIFT_Q = 0x1051;
-constexpr KeyCode KEY_Q = 0x1071;
-
 // Each cursor key arrives from the keypad (character 0) or the grey block
 // (character 0xE0).
-static bool IsUp(KeyCode key) { return key == 0x4800 || key == 0x48E0; }
-static bool IsDown(KeyCode key) { return key == 0x5000 || key == 0x50E0; }
+static bool IsUp(KeyCode key) { return key == KEY_UP || key == KEY_GREY_UP; }
+static bool IsDown(KeyCode key) { return key == KEY_DOWN || key == KEY_GREY_DOWN; }
 
 static const char* ItemLabel(const int32_t* menu, int position) {
     return menuItems[menu[position + 1]].label;
@@ -70,7 +66,7 @@ static int ItemByLetter(char letter) {
 }
 
 static bool IsLeftOrRight(KeyCode key) {
-    return key == 0x4B00 || key == 0x4BE0 || key == 0x4D00 || key == 0x4DE0;
+    return key == KEY_LEFT || key == KEY_GREY_LEFT || key == KEY_RIGHT || key == KEY_GREY_RIGHT;
 }
 
 int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
@@ -86,7 +82,7 @@ int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
         ScreenFlush();
         KeyCode key = GetKey();
         int shown = current;
-        char character = key & 0xFF;
+        char character = static_cast<char>(KeyChar(key));
         if (character == '\r') return current;
         if (key == KEY_ESC || key == KEY_SHIFT_Q || key == KEY_Q) return -1;
         if (IsUp(key)) {

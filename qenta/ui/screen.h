@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "qenta/base/key_codes.h"
 #include "qenta/config/options_block.h"
 
-using KeyCode = uint16_t;       // scan code << 8 | character code
 using CellPosition = uint32_t;  // row * 80 + column
 
 constexpr CellPosition Pos(int row, int column) { return row * 80 + column; }

@@ -53,7 +53,7 @@ TEST_F(ListFileTest, AListThatCannotBeOpenedAsksWhetherToGoOn) {
     struct Case {
         uint16_t key;
         int want;
-    } cases[] = {{0x316E /* n */, -1}, {KEY_ESCAPE, -1}, {0x1579 /* y */, 0}};
+    } cases[] = {{0x316E /* n */, -1}, {KEY_ESC, -1}, {0x1579 /* y */, 0}};
     for (const Case& c : cases) {
         MemClearRecords();
         MemPushKey(c.key);

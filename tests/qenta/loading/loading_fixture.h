@@ -27,9 +27,6 @@
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/screen.h"
 
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_ESCAPE = 0x011B;
-
 class LoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -207,7 +207,7 @@ TEST_F(LoadingTest, FirstPathBecomesTheCurrentDirectory) {
 }
 
 TEST_F(LoadingTest, NoFilesMessageNamesThePathAndWaits) {
-    MemPushKey(KEY_ESCAPE);  // Esc outside start-up only continues
+    MemPushKey(KEY_ESC);  // Esc outside start-up only continues
     EXPECT_EQ(0, Load("C:\\OS2\\*.XYZ", 2));
     EXPECT_EQ("No files!! press any key to continue", MemRowText(1, 21, 36));
     EXPECT_EQ(0u, MemRowText(2, 1).find("C:\\OS2\\*.XYZ "));
@@ -227,7 +227,7 @@ TEST_F(LoadingDeathTest, EscAtStartUpEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            MemPushKey(KEY_ESCAPE);
+            MemPushKey(KEY_ESC);
             Load("C:\\OS2\\*.XYZ", 1);
             exit(0);
         },

@@ -70,7 +70,7 @@ TEST_F(StartUpDeathTest, NothingFoundEndsWithEscOrGoesOnEmpty) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            MemPushKey(KEY_ESCAPE);
+            MemPushKey(KEY_ESC);
             RunStartUp({"C:\\OS2\\*.XYZ"});
         },
         ::testing::ExitedWithCode(255), "");

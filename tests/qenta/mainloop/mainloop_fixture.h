@@ -21,10 +21,6 @@
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
 
-constexpr KeyCode KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_UP = 0x4800, KEY_DOWN = 0x5000,
-                  KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00, KEY_HOME = 0x4700, KEY_END = 0x4F00,
-                  KEY_PGUP = 0x4900, KEY_PGDN = 0x5100, KEY_SPACE = 0x3920, KEY_F2 = 0x3C00,
-                  KEY_F3 = 0x3D00, KEY_CTRL_R = 0x1312, KEY_CTRL_M = 0x320D;
 constexpr uint16_t SHIFT_LEFT = 0x02, CAPS_LOCK = 0x40;
 
 // The KeyCode of a typed letter (scan code of the US layout).

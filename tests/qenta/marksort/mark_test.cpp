@@ -121,7 +121,7 @@ TEST_F(Marking, EveryVariantOnAnEmptyListLeavesZeroCounters) {
 
 TEST_F(Marking, AWordThatNamesNoVariantShowsTheMenu) {
     AddMixedList();
-    Keys({KEY_ESCAPE});
+    Keys({KEY_ESC});
     char argument[] = "CLEARALL";
     MarkCommand(argument);
     EXPECT_TRUE(MenuShown());
@@ -144,7 +144,7 @@ TEST_F(Marking, MenuToStayShowsTheMenuUntilQuitOrEscape) {
     options.MENUTOSTAY = 'Y';
     AddFiles({{"A.TXT", 1, 0, 'M'}, {"B.TXT", 2, 0, '.'}, {"C.TXT", 4, 0, 'M'}});
     // Put, Inverse, Get, then Esc; the key after Esc is left for the list.
-    Keys({LetterKey('p'), LetterKey('i'), LetterKey('g'), KEY_ESCAPE, LetterKey('c')});
+    Keys({LetterKey('p'), LetterKey('i'), LetterKey('g'), KEY_ESC, LetterKey('c')});
     char argument[] = "";
     MarkCommand(argument);
     EXPECT_EQ(States(), "MMM");

@@ -16,7 +16,6 @@
 #include "qenta/platform/console_memory.h"
 #include "qenta/ui/screen.h"
 
-constexpr KeyCode KEY_ENTER = 0x1C0D, KEY_ESCAPE = 0x011B, KEY_DOWN = 0x5000;
 
 // The KeyCode of a typed letter as the US layout gives it.
 inline KeyCode LetterKey(char c) {

@@ -30,7 +30,7 @@ protected:
 TEST_F(SortCommandTest, TwoPairsSortTwiceRecordBothAndShowTheFieldMenu) {
     AddFourFiles();
     strcpy(startup.RefreshString, "C:\\ ");
-    Keys({KEY_ESCAPE});
+    Keys({KEY_ESC});
     Sort("NAME A EXT D");
     EXPECT_EQ(Order(), "1320");  // A.Y B.Y A.X B.X
     EXPECT_STREQ(startup.RefreshString, "C:\\ /SNAED ");
@@ -90,7 +90,7 @@ TEST_F(SortCommandTest, AKeyWordWithoutADirectionAsksForTheDirectionOnly) {
 TEST_F(SortCommandTest, LeavingEitherMenuSortsNothing) {
     AddFourFiles();
     for (std::initializer_list<KeyCode> keys :
-         {std::initializer_list<KeyCode>{KEY_ESCAPE}, {LetterKey('n'), KEY_ESCAPE},
+         {std::initializer_list<KeyCode>{KEY_ESC}, {LetterKey('n'), KEY_ESC},
           {LetterKey('n'), LetterKey('q')}, {LetterKey('q')}}) {
         Keys(keys);
         Sort("");
@@ -112,7 +112,7 @@ TEST_F(SortCommandTest, MenuToStayRepeatsAndSkipsARepeatedPairExceptMarked) {
     // Name A twice: the second is neither sorted nor recorded; Marked A
     // twice: both are; then Esc.
     Keys({LetterKey('n'), KEY_ENTER, LetterKey('n'), KEY_ENTER, LetterKey('m'), KEY_ENTER,
-          LetterKey('m'), KEY_ENTER, KEY_ESCAPE});
+          LetterKey('m'), KEY_ENTER, KEY_ESC});
     Sort("");
     EXPECT_STREQ(startup.RefreshString, "/SNAMAMA ");
     EXPECT_STREQ(startup.SortSpec, "NAMAMA");
@@ -139,7 +139,7 @@ TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
     sources.resize(250);
     sources[249] = ' ';
     strcpy(startup.RefreshString, (sources + "/SDD ").c_str());
-    Keys({KEY_ESCAPE});
+    Keys({KEY_ESC});
     Sort("NAME A EXT D");
     EXPECT_EQ(std::string(startup.RefreshString), sources + "/SNA ");
     // Without a sort option at its end nothing is recorded there.
@@ -149,7 +149,7 @@ TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
     EXPECT_STREQ(startup.SortSpec, "SD");
     // Eight pairs: SortSpec keeps the seven that fit.
     startup.RefreshString[0] = 0;
-    Keys({KEY_ESCAPE});
+    Keys({KEY_ESC});
     Sort("NAME A EXT A NAME A EXT A NAME A EXT A NAME A EXT A");
     EXPECT_STREQ(startup.SortSpec, "NAEANAEANAEANA");
     EXPECT_STREQ(startup.RefreshString, "/SNAEANAEANAEANAEA ");

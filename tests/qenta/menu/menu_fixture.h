@@ -62,10 +62,6 @@ protected:
     OptionsBlock savedOptions;
 };
 
-constexpr KeyCode ENTER = 0x1C0D, ESC = 0x011B, UP = 0x4800, DOWN = 0x5000,
-                  GREY_UP = 0x48E0, GREY_DOWN = 0x50E0, LEFT = 0x4B00, RIGHT = 0x4D00,
-                  GREY_LEFT = 0x4BE0, GREY_RIGHT = 0x4DE0, HOME = 0x4700, END = 0x4F00;
-
 // The KeyCode of a typed letter or digit (scan code of the US layout).
 inline KeyCode Letter(char c) {
     static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";

@@ -32,7 +32,7 @@ TEST_F(PullDown, EraseMenuUnderItsButtonIsFramedSevenWideThreeHigh) {
     LayoutMenuBar(buttons.data(), MENU_BAR_BUTTON_COUNT);
     CellPosition corner = MenuBarMenuPosition(buttons[ERASE_BUTTON].column);
     EXPECT_EQ(corner, Pos(3, 12));
-    EXPECT_EQ(Run(corner, eraseMenu, 1, {ESC}), -1);
+    EXPECT_EQ(Run(corner, eraseMenu, 1, {KEY_ESC}), -1);
     const std::string picture[] = {
         "\xC9" + std::string(7, '\xCD') + "\xBB",
         Framed("Normal "),
@@ -76,26 +76,26 @@ TEST_P(PullDownKeys, ReturnsTheChoice) {
 INSTANTIATE_TEST_SUITE_P(
     Menus, PullDownKeys,
     ::testing::Values(
-        KeyCase{"EnterTakesTheFirstItem", copyMenu, 0, {ENTER}, 0, 0},
+        KeyCase{"EnterTakesTheFirstItem", copyMenu, 0, {KEY_ENTER}, 0, 0},
         KeyCase{"EnterIsTestedByItsCharacterOnly", copyMenu, 0, {0x320D}, 0, 0},
-        KeyCase{"UpFromTheFirstWrapsToQuit", copyMenu, 1, {UP, ENTER}, 5, 0},
-        KeyCase{"DownFromQuitWrapsToNormal", copyMenu, 1, {UP, DOWN, ENTER}, 0, 0},
-        KeyCase{"GreyKeysMoveToo", copyMenu, 0, {GREY_DOWN, GREY_DOWN, GREY_UP, ENTER}, 1, 0},
-        KeyCase{"EscLeaves", copyMenu, 0, {DOWN, ESC}, -1, 0},
+        KeyCase{"UpFromTheFirstWrapsToQuit", copyMenu, 1, {KEY_UP, KEY_ENTER}, 5, 0},
+        KeyCase{"DownFromQuitWrapsToNormal", copyMenu, 1, {KEY_UP, KEY_DOWN, KEY_ENTER}, 0, 0},
+        KeyCase{"GreyKeysMoveToo", copyMenu, 0, {KEY_GREY_DOWN, KEY_GREY_DOWN, KEY_GREY_UP, KEY_ENTER}, 1, 0},
+        KeyCase{"EscLeaves", copyMenu, 0, {KEY_DOWN, KEY_ESC}, -1, 0},
         KeyCase{"ShiftQLeaves", copyMenu, 0, {Letter('Q')}, -1, 0},
         KeyCase{"QLeaves", sortFieldMenu, 0, {Letter('q')}, -1, 0},
-        KeyCase{"LeftWithoutArrowsBeepsAndStays", sortFieldMenu, 0, {LEFT, GREY_RIGHT, ENTER}, 0, 2},
-        KeyCase{"LeftWithArrowsIsHandedBack", copyMenu, 1, {DOWN, LEFT}, LEFT, 0},
-        KeyCase{"GreyLeftWithArrowsIsHandedBack", copyMenu, 1, {GREY_LEFT}, GREY_LEFT, 0},
-        KeyCase{"RightWithArrowsIsHandedBack", copyMenu, 1, {RIGHT}, RIGHT, 0},
-        KeyCase{"GreyRightWithArrowsIsHandedBack", copyMenu, 1, {GREY_RIGHT}, GREY_RIGHT, 0},
-        KeyCase{"HomeAndEndAreRefused", copyMenu, 0, {DOWN, HOME, END, ENTER}, 1, 2},
+        KeyCase{"LeftWithoutArrowsBeepsAndStays", sortFieldMenu, 0, {KEY_LEFT, KEY_GREY_RIGHT, KEY_ENTER}, 0, 2},
+        KeyCase{"LeftWithArrowsIsHandedBack", copyMenu, 1, {KEY_DOWN, KEY_LEFT}, KEY_LEFT, 0},
+        KeyCase{"GreyLeftWithArrowsIsHandedBack", copyMenu, 1, {KEY_GREY_LEFT}, KEY_GREY_LEFT, 0},
+        KeyCase{"RightWithArrowsIsHandedBack", copyMenu, 1, {KEY_RIGHT}, KEY_RIGHT, 0},
+        KeyCase{"GreyRightWithArrowsIsHandedBack", copyMenu, 1, {KEY_GREY_RIGHT}, KEY_GREY_RIGHT, 0},
+        KeyCase{"HomeAndEndAreRefused", copyMenu, 0, {KEY_DOWN, KEY_HOME, KEY_END, KEY_ENTER}, 1, 2},
         KeyCase{"LetterEIsExtension", sortFieldMenu, 0, {Letter('e')}, 2, 0},
         KeyCase{"LetterDIsDate", sortFieldMenu, 0, {Letter('d')}, 7, 0},
         KeyCase{"CapitalLetterToo", sortFieldMenu, 0, {Letter('N')}, 1, 0},
-        KeyCase{"LetterOfNoItemBeeps", sortFieldMenu, 0, {Letter('x'), Letter('7'), ENTER}, 0, 2},
+        KeyCase{"LetterOfNoItemBeeps", sortFieldMenu, 0, {Letter('x'), Letter('7'), KEY_ENTER}, 0, 2},
         KeyCase{"LetterAfterMovingStillPicksTheFirstMatch", markMenu, 0,
-                {DOWN, DOWN, DOWN, DOWN, Letter('c')}, 1, 0},
+                {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, Letter('c')}, 1, 0},
         KeyCase{"CriticalFormatLetterF", criticalFormatMenu, 0, {Letter('f')}, 2, 0},
         KeyCase{"CriticalRetryLetterR", criticalMenu, 0, {Letter('r')}, 1, 0},
         KeyCase{"QuitItemIsNeverTakenByItsLetter", quitMenu, 1, {Letter('q')}, -1, 0},
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PullDown, HighlightFollowsTheCursorAndTheDescriptionIsReplaced) {
     // SORT field at row 5, column 30: ten wide ("Fullname  "), eleven items.
-    EXPECT_EQ(Run(Pos(5, 30), sortFieldMenu, 0, {DOWN, DOWN, ESC}), -1);
+    EXPECT_EQ(Run(Pos(5, 30), sortFieldMenu, 0, {KEY_DOWN, KEY_DOWN, KEY_ESC}), -1);
     EXPECT_EQ(Inside(6, 30, 10), "Fullname  ");
     EXPECT_EQ(RowRoles(6, 31, 10), std::string(10, 'b'));
     EXPECT_EQ(RowRoles(7, 31, 10), std::string(10, 'b'));
@@ -118,7 +118,7 @@ TEST_F(PullDown, HighlightFollowsTheCursorAndTheDescriptionIsReplaced) {
 }
 
 TEST_F(PullDown, UpFromTheFirstItemHighlightsQuitAndClearsTheLongerDescription) {
-    EXPECT_EQ(Run(Pos(3, 3), copyMenu, 1, {UP, ESC}), -1);
+    EXPECT_EQ(Run(Pos(3, 3), copyMenu, 1, {KEY_UP, KEY_ESC}), -1);
     EXPECT_EQ(RowRoles(4, 4, 7), std::string(7, 'b'));
     EXPECT_EQ(RowRoles(9, 4, 7), "hhhhbbb");
     EXPECT_EQ(MemRowText(2, 2, 77), "Quit menu." + std::string(67, ' '));
@@ -131,7 +131,7 @@ TEST_F(PullDown, LetterChoiceMovesTheHighlightBeforeReturning) {
 }
 
 TEST_F(PullDown, CriticalMenuAtItsFixedPlace) {
-    EXPECT_EQ(Run(995, criticalFormatMenu, 0, {ENTER}), 0);
+    EXPECT_EQ(Run(995, criticalFormatMenu, 0, {KEY_ENTER}), 0);
     const std::string picture[] = {
         "\xC9" + std::string(9, '\xCD') + "\xBB", Framed("Continue "), Framed("Retry    "),
         Framed("Format   "), Framed("Quit     "), "\xC8" + std::string(9, '\xCD') + "\xBC",
@@ -142,7 +142,7 @@ TEST_F(PullDown, CriticalMenuAtItsFixedPlace) {
 
 TEST_F(PullDown, ShadowBoxesGiveTheSingleLineFrame) {
     options.SHADOWBOXES = 'Y';
-    EXPECT_EQ(Run(Pos(5, 30), sortDirectionMenu, 0, {ESC}), -1);
+    EXPECT_EQ(Run(Pos(5, 30), sortDirectionMenu, 0, {KEY_ESC}), -1);
     EXPECT_EQ(MemRowText(5, 30, 10), "\xDA" + std::string(8, '\xC4') + "\xB7");
     EXPECT_EQ(MemRowText(6, 30, 10), "\xB3" "Ascend  " "\xDB");
     EXPECT_EQ(MemRowText(9, 30, 10), "\xC0" + std::string(8, '\xDC') + "\xDB");
@@ -150,7 +150,7 @@ TEST_F(PullDown, ShadowBoxesGiveTheSingleLineFrame) {
 
 TEST_F(PullDown, FramedWindowStyleBlanksTheDescriptionLineInWinda) {
     options.WINDOW = 'B';
-    EXPECT_EQ(Run(Pos(5, 30), sortDirectionMenu, 0, {ESC}), -1);
+    EXPECT_EQ(Run(Pos(5, 30), sortDirectionMenu, 0, {KEY_ESC}), -1);
     std::string description = "Sort produces list ordered low to high (alphabetical order).";
     EXPECT_EQ(MemRowText(2, 2, 77), description + std::string(77 - description.size(), ' '));
     EXPECT_EQ(RowRoles(2, 2, 77),
@@ -159,7 +159,7 @@ TEST_F(PullDown, FramedWindowStyleBlanksTheDescriptionLineInWinda) {
 
 TEST_F(PullDown, ALaterLabelWiderThanTheFirstIsCutAtTheWidth) {
     const int32_t narrowFirst[] = {2, 4, 24};  // "Date", "Clear & More"
-    EXPECT_EQ(Run(Pos(5, 30), narrowFirst, 0, {DOWN, ESC}), -1);
+    EXPECT_EQ(Run(Pos(5, 30), narrowFirst, 0, {KEY_DOWN, KEY_ESC}), -1);
     EXPECT_EQ(MemRowText(7, 30, 6), Framed("Clea"));
     EXPECT_EQ(RowRoles(7, 30, 7), "fhhhhf.");
 }

@@ -40,7 +40,7 @@ TEST_F(AltKeys, TheLettersFollowTheKeyboardsScanCodes) {
 }
 
 TEST_F(AltKeys, OtherKeysAreNotTaken) {
-    for (KeyCode key : {F1, ENTER, ESC, HOME, GREY_HOME, KeyCode(0x7800)}) {
+    for (KeyCode key : {KEY_F1, KEY_ENTER, KEY_ESC, KEY_HOME, KEY_GREY_HOME, KeyCode(0x7800)}) {
         EXPECT_EQ(AltCommand(key), 0) << std::hex << key;
     }
     EXPECT_TRUE(MemBeeps().empty());
@@ -48,7 +48,7 @@ TEST_F(AltKeys, OtherKeysAreNotTaken) {
 
 TEST_F(AltKeys, AnEmptySlotBeeps) {
     messageState.altCommandRunner = Runner;
-    EXPECT_EQ(AltCommand(ALT_Q), 1);
+    EXPECT_EQ(AltCommand(KEY_ALT_Q), 1);
     EXPECT_EQ(ErrorBeeps(), 1);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(MemKeyUnderruns(), 0);
@@ -58,7 +58,7 @@ TEST_F(AltKeys, ASlotRunsItsTextThenPauses) {
     SetAltSlot(25, "+echo %1");
     messageState.altCommandRunner = Runner;
     MemPushKey(Char(' '));
-    EXPECT_EQ(AltCommand(ALT_Z), 1);
+    EXPECT_EQ(AltCommand(KEY_ALT_Z), 1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ranText, "+echo %1");
     // The child gets the cursor visible in the top-left corner.
@@ -86,7 +86,7 @@ TEST_F(AltKeys, QuietCommandsDoNotWait) {
     messageState.altCommandRunner = Runner;
     messageState.CommandQuiet = true;
     MemPushKey(Char(' '));
-    EXPECT_EQ(AltCommand(ALT_C), 1);
+    EXPECT_EQ(AltCommand(KEY_ALT_C), 1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(MemStdout(), "");
     EXPECT_EQ(MemPendingKeys(), 1u);
@@ -95,7 +95,7 @@ TEST_F(AltKeys, QuietCommandsDoNotWait) {
 TEST_F(AltKeys, WithoutARunnerTheSlotStillPauses) {
     SetAltSlot(2, "dir");
     MemPushKey(Char(' '));
-    EXPECT_EQ(AltCommand(ALT_C), 1);
+    EXPECT_EQ(AltCommand(KEY_ALT_C), 1);
     EXPECT_EQ(MemStdout(), "\nPress any key to continue...\n");
     EXPECT_EQ(MemPendingKeys(), 0u);
 }

@@ -77,7 +77,7 @@ TEST_F(CriticalError, EachCodeShowsItsMessageAndMenu) {
         MemConsoleInstall(80, 25, true);
         VideoInit();
         LastError = c.code;
-        MemPushKey(ESC);
+        MemPushKey(KEY_ESC);
         EXPECT_EQ(CriticalErrorCheck(), -1);
         EXPECT_EQ(LastError, 0);
         EXPECT_EQ(Title(), c.message);
@@ -101,9 +101,9 @@ TEST_F(CriticalError, EachCodeShowsItsMessageAndMenu) {
 TEST_F(CriticalError, ChoicesAndTheirResults) {
     struct Case { const char* name; int code; std::vector<KeyCode> keys; int result; };
     const Case cases[] = {
-        {"continue", 21, {ENTER}, -1},
-        {"esc", 19, {ESC}, -1},
-        {"retry", 21, {DOWN, ENTER}, 1},
+        {"continue", 21, {KEY_ENTER}, -1},
+        {"esc", 19, {KEY_ESC}, -1},
+        {"retry", 21, {KEY_DOWN, KEY_ENTER}, 1},
         {"retry by letter", 32, {Char('r')}, 1},
         {"retry in the four-item menu", 31, {Char('R')}, 1},
         {"continue in the four-item menu", 31, {Char('c')}, -1},
@@ -120,8 +120,8 @@ TEST_F(CriticalError, ChoicesAndTheirResults) {
 
 TEST_F(CriticalError, TheSecondCheckAfterOneFailureReturnsZero) {
     LastError = 21;
-    MemPushKey(DOWN);
-    MemPushKey(ENTER);
+    MemPushKey(KEY_DOWN);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(CriticalErrorCheck(), 1);
     EXPECT_EQ(CriticalErrorCheck(), 0);
     EXPECT_EQ(MemKeyUnderruns(), 0);
@@ -136,8 +136,8 @@ TEST_F(CriticalErrorDeathTest, QuitEndsTheProgramWithMinusOne) {
         EXPECT_EXIT(
             {
                 LastError = code;
-                MemPushKey(UP);
-                MemPushKey(ENTER);
+                MemPushKey(KEY_UP);
+                MemPushKey(KEY_ENTER);
                 CriticalErrorCheck();
                 exit(3);
             },
@@ -186,7 +186,7 @@ protected:
 TEST_F(FormatPath, EnterAloneFormatsDriveAAndRetries) {
     LastError = 31;
     ChooseFormat();
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(CriticalErrorCheck(), 1);
     EXPECT_EQ(Recorded(), "-c\nFormat A:\n");
     EXPECT_EQ(MemKeyUnderruns(), 0);
@@ -196,7 +196,7 @@ TEST_F(FormatPath, EnterAloneFormatsDriveAAndRetries) {
 TEST_F(FormatPath, TheQuestionShowsTheDriveAfterTwoBlanks) {
     LastError = 27;
     ChooseFormat();
-    MemPushKey(ESC);
+    MemPushKey(KEY_ESC);
     EXPECT_EQ(CriticalErrorCheck(), -1);
     EXPECT_EQ(Title(), "Formatting options maybe added, press enter to format  A:");
     EXPECT_FALSE(std::filesystem::exists(record));  // Esc: nothing formatted
@@ -208,7 +208,7 @@ TEST_F(FormatPath, TypedOptionsFollowTheDriveText) {
     LastError = 23;
     ChooseFormat();
     Type("  /once");
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(CriticalErrorCheck(), 1);
     EXPECT_EQ(Recorded(), "-c\nmkfs A:/once \n");
 }

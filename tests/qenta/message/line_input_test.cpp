@@ -45,44 +45,44 @@ const std::vector<EditCase> editCases = {
     {"untouched field is empty", 10, {}, std::string(10, ' '), 0, 0},
     {"a full field has no room for the blank", 3, {Char('a'), Char('b'), Char('c'), Char('d')},
      "abc", 3, 3},
-    {"backspace deletes before the cursor", 10, {Char('a'), Char('b'), Char('c'), BACKSPACE},
+    {"backspace deletes before the cursor", 10, {Char('a'), Char('b'), Char('c'), KEY_BACKSPACE},
      "ab ", 3, 2},
-    {"backspace in the middle", 10, {Char('a'), Char('b'), Char('c'), Char('d'), LEFT, LEFT, BACKSPACE},
+    {"backspace in the middle", 10, {Char('a'), Char('b'), Char('c'), Char('d'), KEY_LEFT, KEY_LEFT, KEY_BACKSPACE},
      "acd ", 4, 1},
     {"backspace at offset 0 deletes under the cursor", 10,
-     {Char('a'), Char('b'), Char('c'), HOME, BACKSPACE}, "bc ", 3, 0},
+     {Char('a'), Char('b'), Char('c'), KEY_HOME, KEY_BACKSPACE}, "bc ", 3, 0},
     {"backspace one past the last cell deletes the last", 3,
-     {Char('a'), Char('b'), Char('c'), BACKSPACE}, "ab ", 3, 2},
+     {Char('a'), Char('b'), Char('c'), KEY_BACKSPACE}, "ab ", 3, 2},
     {"grey delete deletes under the cursor", 10,
-     {Char('a'), Char('b'), Char('c'), HOME, RIGHT, GREY_DELETE}, "ac ", 3, 1},
+     {Char('a'), Char('b'), Char('c'), KEY_HOME, KEY_RIGHT, KEY_GREY_DELETE}, "ac ", 3, 1},
     {"keypad insert and delete do nothing", 10,
-     {Char('a'), Char('b'), Char('c'), HOME, PAD_DELETE, PAD_INSERT, Char('x')}, "xbc ", 4, 1},
-    {"typing overwrites", 10, {Char('a'), Char('b'), Char('c'), HOME, Char('x')}, "xbc ", 4, 1},
+     {Char('a'), Char('b'), Char('c'), KEY_HOME, KEY_DELETE, KEY_INSERT, Char('x')}, "xbc ", 4, 1},
+    {"typing overwrites", 10, {Char('a'), Char('b'), Char('c'), KEY_HOME, Char('x')}, "xbc ", 4, 1},
     {"insert loses the cell before the last, the last stays", 5,
-     {Char('a'), Char('b'), Char('c'), Char('d'), Char('e'), HOME, GREY_INSERT, Char('x')}, "xabce", 5, 1},
-    {"insert in a roomy field", 10, {Char('a'), Char('b'), HOME, GREY_INSERT, Char('x')}, "xab ", 4, 1},
+     {Char('a'), Char('b'), Char('c'), Char('d'), Char('e'), KEY_HOME, KEY_GREY_INSERT, Char('x')}, "xabce", 5, 1},
+    {"insert in a roomy field", 10, {Char('a'), Char('b'), KEY_HOME, KEY_GREY_INSERT, Char('x')}, "xab ", 4, 1},
     {"insert toggled off again", 10,
-     {Char('a'), Char('b'), Char('c'), HOME, GREY_INSERT, GREY_INSERT, Char('x')}, "xbc ", 4, 1},
+     {Char('a'), Char('b'), Char('c'), KEY_HOME, KEY_GREY_INSERT, KEY_GREY_INSERT, Char('x')}, "xbc ", 4, 1},
     {"ctrl+end clears to the end", 10,
-     {Char('a'), Char('b'), Char('c'), Char('d'), HOME, RIGHT, RIGHT, CTRL_END}, "ab ", 3, 2},
-    {"grey ctrl+end", 10, {Char('a'), Char('b'), HOME, GREY_CTRL_END}, std::string(10, ' '), 0, 0},
-    {"end goes after the last non-blank", 10, {Char('a'), Char('b'), HOME, END, Char('c')}, "abc ", 4, 3},
-    {"end on a blank field goes to 0", 10, {RIGHT, RIGHT, GREY_END, Char('x')}, "x ", 2, 1},
-    {"grey home", 10, {Char('a'), Char('b'), GREY_HOME, Char('x')}, "xb ", 3, 1},
-    {"left stops at 0", 10, {LEFT, GREY_LEFT, Char('z')}, "z ", 2, 1},
+     {Char('a'), Char('b'), Char('c'), Char('d'), KEY_HOME, KEY_RIGHT, KEY_RIGHT, KEY_CTRL_END}, "ab ", 3, 2},
+    {"grey ctrl+end", 10, {Char('a'), Char('b'), KEY_HOME, KEY_GREY_CTRL_END}, std::string(10, ' '), 0, 0},
+    {"end goes after the last non-blank", 10, {Char('a'), Char('b'), KEY_HOME, KEY_END, Char('c')}, "abc ", 4, 3},
+    {"end on a blank field goes to 0", 10, {KEY_RIGHT, KEY_RIGHT, KEY_GREY_END, Char('x')}, "x ", 2, 1},
+    {"grey home", 10, {Char('a'), Char('b'), KEY_GREY_HOME, Char('x')}, "xb ", 3, 1},
+    {"left stops at 0", 10, {KEY_LEFT, KEY_GREY_LEFT, Char('z')}, "z ", 2, 1},
     {"right stops one past the last cell, where typing is ignored", 3,
-     {RIGHT, RIGHT, GREY_RIGHT, RIGHT, Char('a')}, std::string(3, ' '), 0, 3},
-    {"right over blanks", 10, {Char('a'), RIGHT, RIGHT, Char('b')}, "a  b ", 5, 4},
-    {"alt+letter puts its slot text in the field", 20, {Char('z'), Char('z'), ALT_C},
+     {KEY_RIGHT, KEY_RIGHT, KEY_GREY_RIGHT, KEY_RIGHT, Char('a')}, std::string(3, ' '), 0, 3},
+    {"right over blanks", 10, {Char('a'), KEY_RIGHT, KEY_RIGHT, Char('b')}, "a  b ", 5, 4},
+    {"alt+letter puts its slot text in the field", 20, {Char('z'), Char('z'), KEY_ALT_C},
      "COPY A:\\ ", 9, 8},
-    {"typing goes on after the slot text", 20, {ALT_C, Char('X')}, "COPY A:\\X ", 10, 9},
-    {"slot text is cut at the field", 5, {ALT_C}, "COPY ", 5, 5},
-    {"an empty slot changes nothing", 10, {Char('a'), ALT_Q, Char('b')}, "ab ", 3, 2},
+    {"typing goes on after the slot text", 20, {KEY_ALT_C, Char('X')}, "COPY A:\\X ", 10, 9},
+    {"slot text is cut at the field", 5, {KEY_ALT_C}, "COPY ", 5, 5},
+    {"an empty slot changes nothing", 10, {Char('a'), KEY_ALT_Q, Char('b')}, "ab ", 3, 2},
     {"keys without a character do not type", 10,
-     {Char('a'), GREY_PGUP, F1, CTRL_A, Char('b')}, "ab ", 3, 2},
+     {Char('a'), KEY_GREY_PGUP, KEY_F1, KEY_CTRL_A, Char('b')}, "ab ", 3, 2},
     {"ctrl+pgdn on an empty history blanks the field", 10,
-     {Char('a'), Char('b'), Char('c'), GREY_CTRL_PGDN, Char('x')}, "x ", 2, 1},
-    {"up on an empty history blanks the field", 10, {Char('a'), Char('b'), Char('c'), UP},
+     {Char('a'), Char('b'), Char('c'), KEY_GREY_CTRL_PGDN, Char('x')}, "x ", 2, 1},
+    {"up on an empty history blanks the field", 10, {Char('a'), Char('b'), Char('c'), KEY_UP},
      std::string(10, ' '), 0, 0},
 };
 
@@ -95,7 +95,7 @@ TEST_F(LineEditor, KeyScripts) {
         cursorAtReads.clear();
         HistoryClear();
         std::vector<KeyCode> keys = c.keys;
-        keys.push_back(ENTER);
+        keys.push_back(KEY_ENTER);
         EXPECT_EQ(Edit(c.length, keys), c.result);
         EXPECT_EQ(std::string(buffer), c.text);
         EXPECT_EQ(OffsetAtLastRead(), c.offset);
@@ -110,13 +110,13 @@ TEST_F(LineEditor, KeyScripts) {
 }
 
 TEST_F(LineEditor, StartsAtTheGivenOffsetOnAnEmptyField) {
-    EXPECT_EQ(Edit(10, {Char('a'), ENTER}, 4), 6);
+    EXPECT_EQ(Edit(10, {Char('a'), KEY_ENTER}, 4), 6);
     EXPECT_STREQ(buffer, "    a ");
     EXPECT_EQ(cursorAtReads.front().column, FIELD_COLUMN + 4);
 }
 
 TEST_F(LineEditor, InsertModeHasItsOwnCursorShape) {
-    Edit(10, {GREY_INSERT, Char('a'), GREY_INSERT, ENTER});
+    Edit(10, {KEY_GREY_INSERT, Char('a'), KEY_GREY_INSERT, KEY_ENTER});
     ASSERT_EQ(cursorAtReads.size(), 4u);
     uint16_t normal = video.cursors[0], insert = video.cursors[1];
     ASSERT_NE(normal, insert);
@@ -128,20 +128,20 @@ TEST_F(LineEditor, InsertModeHasItsOwnCursorShape) {
 }
 
 TEST_F(LineEditor, EscReturnsMinusOneAndAddsNothing) {
-    EXPECT_EQ(Edit(10, {Char('a'), Char('b'), RIGHT, ESC}), -1);
+    EXPECT_EQ(Edit(10, {Char('a'), Char('b'), KEY_RIGHT, KEY_ESC}), -1);
     EXPECT_EQ(MemCursorColumn(), FIELD_COLUMN);
     EXPECT_FALSE(MemCursorVisible());
     EXPECT_EQ(inputHistory.used, 0);
 }
 
 TEST_F(LineEditor, ConfirmedInputGoesToTheHistoryAndIsRecalledNextTime) {
-    EXPECT_EQ(Edit(75, {Char('a'), Char('b'), Char('c'), ENTER}), 4);
+    EXPECT_EQ(Edit(75, {Char('a'), Char('b'), Char('c'), KEY_ENTER}), 4);
     EXPECT_STREQ(HistoryCurrent(), "abc ");
-    EXPECT_EQ(Edit(75, {UP, ENTER}), 4);
+    EXPECT_EQ(Edit(75, {KEY_UP, KEY_ENTER}), 4);
     EXPECT_STREQ(buffer, "abc ");
     EXPECT_EQ(inputHistory.used, 5);  // only recalled: not added again
     // A recalled line that is edited is new input.
-    EXPECT_EQ(Edit(75, {UP, Char('x'), ENTER}), 6);
+    EXPECT_EQ(Edit(75, {KEY_UP, Char('x'), KEY_ENTER}), 6);
     EXPECT_STREQ(HistoryCurrent(), "abc x ");
     EXPECT_EQ(inputHistory.used, 12);
 }
@@ -149,7 +149,7 @@ TEST_F(LineEditor, ConfirmedInputGoesToTheHistoryAndIsRecalledNextTime) {
 TEST_F(LineEditor, RecallWalksOlderAndNewerWithWrapAround) {
     HistoryAdd("COPY A:\\");
     HistoryAdd("SORT NAME A");
-    Edit(20, {UP, UP, UP, DOWN, ENTER});
+    Edit(20, {KEY_UP, KEY_UP, KEY_UP, KEY_DOWN, KEY_ENTER});
     ASSERT_EQ(cursorAtReads.size(), 5u);
     auto field = [](int read) { return cursorAtReads[read].rowText.substr(FIELD_COLUMN, 20); };
     EXPECT_EQ(field(1), "SORT NAME A         ");  // the first recall shows current
@@ -164,9 +164,9 @@ TEST_F(LineEditor, RecallWalksOlderAndNewerWithWrapAround) {
 TEST_F(LineEditor, TheFirstRecallIsCurrentForDownAndGreyKeysToo) {
     HistoryAdd("ONE");
     HistoryAdd("TWO");
-    EXPECT_EQ(Edit(10, {GREY_DOWN, ENTER}), 4);
+    EXPECT_EQ(Edit(10, {KEY_GREY_DOWN, KEY_ENTER}), 4);
     EXPECT_STREQ(buffer, "TWO ");
-    EXPECT_EQ(Edit(10, {GREY_UP, GREY_UP, ENTER}), 4);
+    EXPECT_EQ(Edit(10, {KEY_GREY_UP, KEY_GREY_UP, KEY_ENTER}), 4);
     EXPECT_STREQ(buffer, "ONE ");
 }
 
@@ -174,7 +174,7 @@ TEST_F(LineEditor, ALongEntryIsCutAtTheField) {
     std::string entry = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcd";
     ASSERT_EQ(entry.size(), 40u);
     HistoryAdd(entry.c_str());
-    EXPECT_EQ(Edit(12, {UP, ENTER}), 12);
+    EXPECT_EQ(Edit(12, {KEY_UP, KEY_ENTER}), 12);
     EXPECT_STREQ(buffer, "0123456789AB");
     EXPECT_EQ(OffsetAtLastRead(), 12);
 }
@@ -185,11 +185,11 @@ TEST_F(LineEditor, CtrlPgDnDeletesTheCurrentEntry) {
     HistoryAdd("THREE");
     HistoryPrev();  // TWO is current
     // The entry after it becomes current; the field is blanked.
-    EXPECT_EQ(Edit(10, {Char('x'), CTRL_PGDN, ENTER}), 0);
+    EXPECT_EQ(Edit(10, {Char('x'), KEY_CTRL_PGDN, KEY_ENTER}), 0);
     EXPECT_EQ(std::string(inputHistory.text, 10), std::string("ONE\0THREE\0", 10));
     EXPECT_STREQ(HistoryCurrent(), "THREE");
     // Deleting the newest wraps current to the oldest.
-    EXPECT_EQ(Edit(10, {CTRL_PGDN, UP, ENTER}), 4);
+    EXPECT_EQ(Edit(10, {KEY_CTRL_PGDN, KEY_UP, KEY_ENTER}), 4);
     EXPECT_STREQ(buffer, "ONE ");
     EXPECT_EQ(inputHistory.used, 4);
 }

@@ -19,15 +19,6 @@
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
-constexpr KeyCode ENTER = 0x1C0D, ESC = 0x011B, BACKSPACE = 0x0E08, HOME = 0x4700,
-                  GREY_HOME = 0x47E0, END = 0x4F00, GREY_END = 0x4FE0, LEFT = 0x4B00,
-                  GREY_LEFT = 0x4BE0, RIGHT = 0x4D00, GREY_RIGHT = 0x4DE0, UP = 0x4800,
-                  GREY_UP = 0x48E0, DOWN = 0x5000, GREY_DOWN = 0x50E0, GREY_INSERT = 0x52E0,
-                  PAD_INSERT = 0x5200, GREY_DELETE = 0x53E0, PAD_DELETE = 0x5300,
-                  CTRL_END = 0x7500, GREY_CTRL_END = 0x75E0, CTRL_PGDN = 0x7600,
-                  GREY_CTRL_PGDN = 0x76E0, GREY_PGUP = 0x49E0, F1 = 0x3B00, ALT_C = 0x2E00,
-                  ALT_Q = 0x1000, ALT_Z = 0x2C00, CTRL_A = 0x1E01;
-
 // A typed character (the scan code does not matter to the editor).
 inline KeyCode Char(char c) { return 0x1E00 | static_cast<uint8_t>(c); }
 

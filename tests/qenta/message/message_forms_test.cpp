@@ -44,7 +44,7 @@ TEST_F(MessageForms, TextsAreCentredOnTheirColumnBase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        MemPushKey(ENTER);
+        MemPushKey(KEY_ENTER);
         MessageBox(c.text.c_str());
         EXPECT_TRUE(startsAt(c.text, c.boxColumn));
         ShowTitle(c.text.c_str());
@@ -64,7 +64,7 @@ TEST_F(MessageForms, AnOverlongTitleStaysOnRowOneInsideTheFrame) {
     ShowTitle(path.c_str());
     EXPECT_EQ(MemRowText(0), std::string(80, 'x'));
     EXPECT_EQ(MemRowText(1), "x" + path.substr(0, 78) + "x");
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     MessageBox(path.c_str());
     EXPECT_EQ(Picture(0), EDGE);
     EXPECT_EQ(Picture(1), "| " + path.substr(0, 77) + "|");
@@ -91,7 +91,7 @@ TEST_F(MessageForms, KeyMessageWritesRowTwoWithoutFrameOrTitle) {
 }
 
 TEST_F(MessageForms, EscPromptBeepsShowsItsTitleAndAnswersEsc) {
-    MemPushKey(ESC);
+    MemPushKey(KEY_ESC);
     EXPECT_TRUE(EscPrompt("Directory is full, change diskettes"));
     EXPECT_EQ(ErrorBeeps(), 1);
     EXPECT_EQ(MemRowText(1, 22, 35), "Directory is full, change diskettes");
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(PromptForm, FramesTheTitleAndAsksAtRowTwoColumnThree) {
     Type("abc");
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(Prompt(answer, "Enter filename to read list.", 75, 0), 1);
     EXPECT_STREQ(answer, "abc ");
     EXPECT_EQ(Picture(0), EDGE);
@@ -135,12 +135,12 @@ TEST_F(PromptForm, CancelAndAnswerResults) {
         const char* answer;
     };
     const Case cases[] = {
-        {"enter on an untouched field", {ENTER}, 1, 0, "untouched"},
-        {"esc", {Char('a'), ESC}, 1, 0, "untouched"},
-        {"blanks only", {Char(' '), Char(' '), ENTER}, 1, 0, "untouched"},
+        {"enter on an untouched field", {KEY_ENTER}, 1, 0, "untouched"},
+        {"esc", {Char('a'), KEY_ESC}, 1, 0, "untouched"},
+        {"blanks only", {Char(' '), Char(' '), KEY_ENTER}, 1, 0, "untouched"},
         {"leading blanks dropped, trailing blank kept, upper case",
-         {Char(' '), Char(' '), Char('a'), Char('b'), ENTER}, 1, 1, "AB "},
-        {"case kept without upcase", {Char('a'), Char('B'), ENTER}, 0, 1, "aB "},
+         {Char(' '), Char(' '), Char('a'), Char('b'), KEY_ENTER}, 1, 1, "AB "},
+        {"case kept without upcase", {Char('a'), Char('B'), KEY_ENTER}, 0, 1, "aB "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,19 +154,19 @@ TEST_F(PromptForm, CancelAndAnswerResults) {
 
 TEST_F(PromptForm, AFieldWiderThanItsBufferIsNarrowed) {
     Type(std::string(270, 'a'));
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(Prompt(answer, "Title", 300, 0), 1);
     EXPECT_EQ(std::string(answer), std::string(PROMPT_FIELD_MAX, 'a'));
 }
 
 TEST_F(PromptForm, PromptLineTellsEscFromAnEmptyField) {
-    MemPushKey(ESC);
+    MemPushKey(KEY_ESC);
     EXPECT_EQ(PromptLine(answer, "Title", 65, 0), -1);
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(PromptLine(answer, "Title", 65, 0), 0);
     EXPECT_STREQ(answer, "untouched");
     Type(" /q");
-    MemPushKey(ENTER);
+    MemPushKey(KEY_ENTER);
     EXPECT_EQ(PromptLine(answer, "Title", 65, 0), 4);
     EXPECT_STREQ(answer, "/q ");
 }
@@ -179,13 +179,13 @@ TEST_F(PromptForm, OneLetterQuestion) {
         int reads;  // keys taken from the keyboard
     };
     const Case cases[] = {
-        {"esc answers N", {ESC}, 'N', 1},
+        {"esc answers N", {KEY_ESC}, 'N', 1},
         {"y answers Y", {Char('y')}, 'Y', 1},
         {"g answers G", {Char('g')}, 'G', 1},
-        {"home delivers 0 then scan code 0x47, G", {HOME}, 'G', 1},
-        {"grey home delivers 0xE0 then G", {GREY_HOME}, 'G', 1},
+        {"home delivers 0 then scan code 0x47, G", {KEY_HOME}, 'G', 1},
+        {"grey home delivers 0xE0 then G", {KEY_GREY_HOME}, 'G', 1},
         {"other letters are read again", {Char('x'), Char('1'), Char('n')}, 'N', 3},
-        {"F1 delivers 0 then ';', read again", {F1, Char('Y')}, 'Y', 2},
+        {"F1 delivers 0 then ';', read again", {KEY_F1, Char('Y')}, 'Y', 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
