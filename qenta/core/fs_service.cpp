@@ -5,6 +5,7 @@
 #include "qenta/core/fs_service.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,15 +137,21 @@ int32_t GetAttrib(const char* path) {
     return int32_t(attributes & 0xFFFF);
 }
 
-void PutAttrib(const char* path, uint32_t attributes) {
+// A file that vanished between the list and the change, or a file system
+// that cannot keep the bits, is the user's to hear about through the
+// critical-error check; ending the program there would abandon a whole run
+// of file operations halfway.
+int PutAttrib(const char* path, uint32_t attributes) {
     HostPath host;
     uint32_t current = 0;
     int rc = QueryPathAttributes(path, &host, &current);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return LastError = rc;
     if (rc != NO_ERROR) FatalError(rc, "PutAttrib (DosQueryPathInfo) error, rc = %d\n", rc);
     rc = HostSetAttributes(host.host.c_str(), attributes & 0xFFFF);
     // A file in use: the plain attribute call is tried once more.
     if (rc == ERROR_SHARING_VIOLATION) rc = HostSetAttributes(host.host.c_str(), attributes & 0xFFFF);
-    if (rc != NO_ERROR) FatalError(rc, "PutAttrib (DosSetPathInfo) error, rc = %d\n", rc);
+    if (rc != NO_ERROR) LastError = rc;
+    return rc;
 }
 
 char CurDrive() {
@@ -278,6 +285,76 @@ int SystemCopy(const char* source, const char* target, int append) {
     if (rc == NO_ERROR) rc = HostOf(target, &to);
     if (rc == NO_ERROR) rc = HostCopyFile(from.host.c_str(), to.host.c_str(), append != 0);
     return rc;
+}
+
+namespace {
+
+// Records rc for the critical-error check unless it is one of the codes the
+// caller sorts out itself.
+int Recorded(int rc, std::initializer_list<int> callersOwn) {
+    if (rc == NO_ERROR) return rc;
+    for (int own : callersOwn) {
+        if (rc == own) return rc;
+    }
+    LastError = rc;
+    return rc;
+}
+
+}  // namespace
+
+int OpenFile(const char* path, int flags, int mode, int* handle) {
+    return Recorded(HostOpen(path, flags, mode, handle),
+                    {2, 3, 123, 5, 32, 36, 99, 112, 4, 110});
+}
+
+int ReadFile(int handle, void* buffer, uint32_t length, uint32_t* got) {
+    return Recorded(HostRead(handle, buffer, length, got), {});
+}
+
+int WriteFile(int handle, const void* buffer, uint32_t length, uint32_t* put) {
+    return Recorded(HostWrite(handle, buffer, length, put), {});
+}
+
+int CloseFile(int handle) {
+    return Recorded(HostClose(handle), {});
+}
+
+int SeekFile(int handle, int64_t offset, int origin, int64_t* position) {
+    return Recorded(HostSeek(handle, offset, origin, position), {});
+}
+
+int SetFileSize(int handle, uint64_t size) {
+    return Recorded(HostSetSize(handle, size), {});
+}
+
+int FlushFile(int handle) {
+    return Recorded(HostFlush(handle), {});
+}
+
+int DeleteFile(const char* path) {
+    return Recorded(HostDelete(path), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                                       ERROR_ACCESS_DENIED});
+}
+
+int MoveFile(const char* source, const char* target) {
+    return Recorded(HostMove(source, target), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                                               ERROR_ACCESS_DENIED, ERROR_NOT_SAME_DEVICE});
+}
+
+int MoveFileReplacing(const char* source, const char* target) {
+    return Recorded(HostMoveReplacing(source, target),
+                    {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_NOT_SAME_DEVICE});
+}
+
+int MakeDir(const char* path) {
+    return Recorded(HostMakeDir(path), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                                        ERROR_ACCESS_DENIED});
+}
+
+int SameFile(const char* a, const char* b) {
+    int same = 0;
+    Recorded(HostSameFile(a, b, &same), {});
+    return same;
 }
 
 int CheckDevice(int handle, const char* name, FILE* stream) {

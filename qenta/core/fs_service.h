@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "qenta/platform/find_record.h"
+#include "qenta/platform/host_file.h"
 
 // The last OS/2 return code recorded for the critical-error check; 0 when
 // nothing is pending.
@@ -59,8 +60,12 @@ void GetSysTD(uint32_t* time, uint32_t* date);
 // The attribute word of an OS/2 path; -1 when the file or a directory on the
 // way is missing; any other failure is fatal.
 int32_t GetAttrib(const char* path);
-// Puts the low 16 bits of attributes on the path; failures are fatal.
-void PutAttrib(const char* path, uint32_t attributes);
+// Puts the low 16 bits of attributes on the path. A file that is not there
+// (2, 3) and a change that fails (50 where the file system keeps no
+// extended attributes, 5, 19 ...) are recorded in LastError for the
+// critical-error check and answered; any other failure to read the file's
+// information is fatal. 0 when the attributes were set.
+int PutAttrib(const char* path, uint32_t attributes);
 
 // The current drive's letter ('A' for drive 1).
 char CurDrive();
@@ -99,6 +104,42 @@ void FindCloseFrom(int level);
 // attributes, and fails when the target cannot take the extended
 // attributes. The OS/2 return code.
 int SystemCopy(const char* source, const char* target, int append);
+
+// Low-level file calls on OS/2 paths and handles (flags, modes and seek
+// origins: host_file.h). Each answers the OS/2 code and records a failure in
+// LastError for the critical-error check, except the failures that its
+// callers sort out themselves, named with each call; those leave nothing
+// pending.
+
+// The open's own classes are not recorded: no such file or path (2, 3,
+// 123), access denied, file in use, sharing buffer exceeded, device in use,
+// disk full (5, 32, 36, 99, 112), too many open files (4), open failed
+// (110). *handle is set on 0. A name the open creates keeps its case.
+int OpenFile(const char* path, int flags, int mode, int* handle);
+int ReadFile(int handle, void* buffer, uint32_t length, uint32_t* got);
+int WriteFile(int handle, const void* buffer, uint32_t length, uint32_t* put);
+int CloseFile(int handle);
+int SeekFile(int handle, int64_t offset, int origin, int64_t* position);
+int SetFileSize(int handle, uint64_t size);
+// Puts the file's data on the device (a pass of a secure erase).
+int FlushFile(int handle);
+// Deletes a file: not there (2, 3) and access denied (5) are not recorded;
+// a file in use is 32, recorded.
+int DeleteFile(const char* path);
+// Renames or moves a file without ever replacing one: an existing target is
+// 5 and another file system 17, neither recorded (nor 2, 3).
+int MoveFile(const char* source, const char* target);
+// The rename for a caller that has asked the user: replaces an existing
+// target in one step. 17 (another file system), 2 and 3 are not recorded.
+int MoveFileReplacing(const char* source, const char* target);
+// Creates one directory under the name as given (the case typed): 5 when
+// something of that name is there already, not recorded, nor 2 and 3.
+int MakeDir(const char* path);
+// 1 when the two paths name one file or directory by identity (device and
+// inode: hard links, names in another case, directories reached through
+// symbolic links or under two drive letters); 0 when not, or when either is
+// missing. A drive that cannot be asked (15, 21) is recorded and answers 0.
+int SameFile(const char* a, const char* b);
 
 // 0 when name is PRN, CON, LPT1 or LPT2 (any case) or handle is a file (or
 // the check gave up); 1 when it is a device or pipe: the handle is closed

@@ -12,6 +12,7 @@
 
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int HostDiskSpace(int drive, uint64_t* totalBytes, uint64_t* freeBytes) {
     int rc = DriveReady(drive);
     if (rc != NO_ERROR) return rc;
     struct statvfs fs;
+    int injected = HostFault(CALL_STATFS);
+    if (injected != 0) return OsErrorFromErrno(injected);
     if (statvfs(driveMap.hostRoot[drive].c_str(), &fs) != 0) return OsErrorFromErrno(errno);
     uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
     *totalBytes = uint64_t(fs.f_blocks) * unit;

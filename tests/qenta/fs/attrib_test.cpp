@@ -138,9 +138,12 @@ TEST_F(AttribTest, NoExtendedAttributesChangingThoseBitsFailsWith50) {
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u);
+    // Through PutAttrib the failure is left for the critical-error check.
+    LastError = 0;
+    EXPECT_EQ(PutAttrib("C:\\FILE", FILE_SYSTEM), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(LastError, ERROR_NOT_SUPPORTED);
+    LastError = 0;
     hostFaults.setXattrErrno = 0;
-    EXPECT_EXIT((hostFaults.setXattrErrno = ENOTSUP, PutAttrib("C:\\FILE", FILE_SYSTEM)),
-                ::testing::ExitedWithCode(ERROR_NOT_SUPPORTED), "");
 }
 
 TEST_F(AttribTest, MarkArchivedSetsTheBitOnlyWhereItIsStored) {

@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Xattr(const std::string& path, const char* name) {
     char value[256];
     ssize_t length = getxattr(path.c_str(), name, value, sizeof value);
@@ -57,7 +50,7 @@ std::string Pattern(size_t size) {
 class CopyTest : public DriveFixture {
 protected:
     void TearDown() override {
-        hostFaults = HostFaults{};
+        HostFaultsClear();
         hostCopyProgress = nullptr;
         DriveFixture::TearDown();
     }

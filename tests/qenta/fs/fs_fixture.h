@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,14 @@
 #include "qenta/platform/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/screen.h"
+
+// The whole content of a host file ("" when it cannot be read).
+inline std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class DriveFixture : public ::testing::Test {
 protected:
