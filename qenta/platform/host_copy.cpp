@@ -203,6 +203,12 @@ int CheckSourceUnchanged(const CopyJob& job) {
     return NO_ERROR;
 }
 
+bool SameInode(const char* hostA, const char* hostB) {
+    struct stat a, b;
+    if (stat(hostA, &a) != 0 || stat(hostB, &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -379,12 +385,6 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
     return rc;
 }
 
-bool HostSameFile(const char* hostA, const char* hostB) {
-    struct stat a, b;
-    if (stat(hostA, &a) != 0 || stat(hostB, &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 int HostOpenCopySource(const char* os2Path, int* fd) {
     HostPath path;
     int rc = ResolveOs2Path(os2Path, &path, true);
@@ -425,7 +425,7 @@ int HostSameFileOs2(const char* os2A, const char* os2B, int* same) {
     if (rc == NO_ERROR) rc = ResolveOs2Path(os2B, &b, true);
     if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) return NO_ERROR;
     if (rc != NO_ERROR) return rc;
-    if (a.lastFound && b.lastFound) *same = HostSameFile(a.host.c_str(), b.host.c_str()) ? 1 : 0;
+    if (a.lastFound && b.lastFound) *same = SameInode(a.host.c_str(), b.host.c_str()) ? 1 : 0;
     return NO_ERROR;
 }
 

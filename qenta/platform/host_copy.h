@@ -29,11 +29,6 @@ extern HostCopyProgressHook hostCopyProgress;
 // FIFO, a device), is refused (5). An OS/2 code.
 int HostCopyFile(const char* sourceHost, const char* targetHost, bool append);
 
-// True when both host paths exist and are one file (device and inode): hard
-// links, another letter case on a folding file system, a directory reached
-// through a link, one directory under two drive letters.
-bool HostSameFile(const char* hostA, const char* hostB);
-
 // The engine's tests around a copy, on OS/2 paths. Opening never waits (a
 // FIFO without a writer opens at once) and never changes a file.
 // The source, for reading; 0 and the descriptor, or the OS/2 code.
@@ -44,8 +39,10 @@ int HostOpenCopySource(const char* os2Path, int* fd);
 // created: *fd is -1 and the answer 0 when its directory exists and may be
 // written, else 3 (missing directory) or 5.
 int HostOpenCopyTarget(const char* os2Path, int* fd);
-// *same 1 when the two OS/2 paths name one existing file, else 0; an OS/2
-// code of the path resolution (a missing file is no error).
+// *same 1 when the two OS/2 paths name one existing file by identity (device
+// and inode: hard links, another letter case, a directory reached through a
+// link, one directory under two drive letters), else 0; an OS/2 code of the
+// path resolution (a missing file is no error).
 int HostSameFileOs2(const char* os2A, const char* os2B, int* same);
 // Closes a descriptor the calls above opened (-1 is ignored).
 void HostCloseCopyHandle(int fd);

@@ -204,21 +204,26 @@ TEST_F(CopyTest, AFailedReplaceKeepsTheOldTargetAndLeavesNothingBehind) {
     ASSERT_EQ(setxattr(old.c_str(), "user.keep", "1", 1, 0), 0);
     struct Case {
         const char* what;
-        HostFaults faults;
+        int writeErrno;             // the data writes fail with it ...
+        uint64_t writeFaultOffset;  // ... from this offset on (0: after the last block)
+        int commitErrno;            // the rename into place fails with it
         int stopAt;
         bool grow;
         int rc;
     } cases[] = {
-        {"disk full in the middle", {0, ENOSPC, 3 << 20, 0}, 0, false, ERROR_DISK_FULL},
-        {"I/O error in the middle", {0, EIO, 1 << 20, 0}, 0, false, ERROR_GEN_FAILURE},
-        {"disk full on the last block", {0, ENOSPC, 0, 0}, 0, false, ERROR_DISK_FULL},
-        {"the rename into place fails", {0, 0, 0, EIO}, 0, false, ERROR_GEN_FAILURE},
-        {"stopped by the user", {}, 2, false, ERROR_COPY_STOPPED},
-        {"the source grows meanwhile", {}, 0, true, ERROR_SHARING_VIOLATION},
+        {"disk full in the middle", ENOSPC, 3 << 20, 0, 0, false, ERROR_DISK_FULL},
+        {"I/O error in the middle", EIO, 1 << 20, 0, 0, false, ERROR_GEN_FAILURE},
+        {"disk full on the last block", ENOSPC, 0, 0, 0, false, ERROR_DISK_FULL},
+        {"the rename into place fails", 0, 0, EIO, 0, false, ERROR_GEN_FAILURE},
+        {"stopped by the user", 0, 0, 0, 2, false, ERROR_COPY_STOPPED},
+        {"the source grows meanwhile", 0, 0, 0, 0, true, ERROR_SHARING_VIOLATION},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hostFaults = c.faults;
+        hostFaults = HostFaults{};
+        hostFaults.writeErrno = c.writeErrno;
+        hostFaults.writeFaultOffset = c.writeFaultOffset;
+        hostFaults.commitErrno = c.commitErrno;
         hookPlan = HookPlan{0, c.stopAt, c.grow ? cRoot + "/big" : "", false};
         hostCopyProgress = PlannedHook;
         EXPECT_EQ(SystemCopy("C:\\BIG", "D:\\OLD", 0), c.rc);
@@ -261,7 +266,8 @@ TEST_F(CopyTest, AKilledCopyLeavesTheOldTargetAndNoPartialFile) {
 TEST_F(CopyTest, AFailedAppendIsCutBackToItsOldLength) {
     MakeFile("part", Pattern(3 << 20));
     std::string whole = MakeFile("whole", "head-");
-    hostFaults = HostFaults{0, ENOSPC, 2 << 20, 0};
+    hostFaults.writeErrno = ENOSPC;
+    hostFaults.writeFaultOffset = 2 << 20;
     EXPECT_EQ(SystemCopy("C:\\PART", "C:\\WHOLE", 1), ERROR_DISK_FULL);
     EXPECT_EQ(Content(whole), "head-");
     hostFaults = HostFaults{};
@@ -354,7 +360,9 @@ TEST_F(CopyTest, SameFileByIdentity) {
         int same = -1;
         EXPECT_EQ(HostSameFileOs2(c.a, c.b, &same), NO_ERROR) << c.b;
         EXPECT_EQ(same, c.same) << c.b;
-        if (c.same) EXPECT_EQ(SystemCopy(c.a, c.b, 0), ERROR_ACCESS_DENIED) << c.b;
+        if (c.same) {
+            EXPECT_EQ(SystemCopy(c.a, c.b, 0), ERROR_ACCESS_DENIED) << c.b;
+        }
     }
     EXPECT_EQ(Content(file), "data");
 }
