@@ -45,24 +45,38 @@ bool OnlyQuestionMarks(const char* p, size_t* count) {
     return *p == '\0';
 }
 
+// One pass with a single point to go back to, the last star: a star that
+// matched too little gives way by one name character at a time, and an
+// earlier star never needs to be tried again, since the stretch after it
+// matched at its first possible place. Pattern length times name length at
+// worst, however many stars there are.
 bool MatchFrom(const char* p, const char* n) {
-    while (*p != '\0') {
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    for (;;) {
         if (*p == '*') {
             while (*p == '*') p++;
             if (*p == '\0') return true;
-            for (const char* s = n;; s++) {
-                if (MatchFrom(p, s)) return true;
-                if (*s == '\0') return false;
-            }
+            starPattern = p;
+            starName = n;
+            continue;
         }
         size_t questions = 0;
-        if (*p == '?' && OnlyQuestionMarks(p, &questions)) return strlen(n) <= questions;
-        if (*n == '\0') return strcmp(p, ".*") == 0;
-        if (*p != '?' && Fold(*p) != Fold(*n)) return false;
-        p++;
-        n++;
+        if (*p == '\0') {
+            if (*n == '\0') return true;
+        } else if (*p == '?' && OnlyQuestionMarks(p, &questions)) {
+            if (strlen(n) <= questions) return true;
+        } else if (*n == '\0') {
+            if (strcmp(p, ".*") == 0) return true;
+        } else if (*p == '?' || Fold(*p) == Fold(*n)) {
+            p++;
+            n++;
+            continue;
+        }
+        if (starPattern == nullptr || *starName == '\0') return false;
+        p = starPattern;
+        n = ++starName;
     }
-    return *n == '\0';
 }
 
 void FillRecord(const char* name, const struct stat& info, uint32_t attributes, FindRecord* record) {

@@ -38,6 +38,62 @@ TEST(WildMatchTest, OS2Rules) {
     }
 }
 
+// The matcher as it was first written, trying every split at every star:
+// slow, but plainly the rules. The matcher must agree with it everywhere.
+bool ReferenceMatch(const char* p, const char* n) {
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+    while (*p != '\0') {
+        if (*p == '*') {
+            while (*p == '*') p++;
+            if (*p == '\0') return true;
+            for (const char* s = n;; s++) {
+                if (ReferenceMatch(p, s)) return true;
+                if (*s == '\0') return false;
+            }
+        }
+        if (*p == '?' && strspn(p, "?") == strlen(p)) return strlen(n) <= strlen(p);
+        if (*n == '\0') return strcmp(p, ".*") == 0;
+        if (*p != '?' && fold(*p) != fold(*n)) return false;
+        p++;
+        n++;
+    }
+    return *n == '\0';
+}
+
+// Every string of up to length characters over the alphabet.
+std::vector<std::string> AllStrings(const std::string& alphabet, size_t length) {
+    std::vector<std::string> out = {""};
+    for (size_t from = 0; out.back().size() < length;) {
+        size_t to = out.size();
+        for (size_t i = from; i < to; i++)
+            for (char c : alphabet) out.push_back(out[i] + c);
+        from = to;
+    }
+    return out;
+}
+
+TEST(WildMatchTest, AgreesWithTryingEverySplit) {
+    std::vector<std::string> patterns = AllStrings("*?a.", 6);
+    std::vector<std::string> names = AllStrings("Ab.", 5);
+    for (const std::string& pattern : patterns) {
+        if (pattern == "*" || pattern == "*.*") continue;  // whole-name shortcuts
+        for (const std::string& name : names) {
+            ASSERT_EQ(WildMatch(pattern.c_str(), name.c_str()),
+                      ReferenceMatch(pattern.c_str(), name.c_str()))
+                << pattern << " vs " << name;
+        }
+    }
+}
+
+// Patterns of many stars that fail only at their last letter once took
+// seconds to hours; they come back at once now (a hang fails the test by
+// its time limit; the figures are in the benchmark).
+TEST(WildMatchTest, ManyStarsOnALongName) {
+    std::string name(100, 'A');
+    EXPECT_FALSE(WildMatch("*A*A*A*A*A*A*A*A*A*B", name.c_str()));
+    EXPECT_TRUE(WildMatch("*A*A*A*A*A*A*A*A*A*A", name.c_str()));
+}
+
 class FindTest : public DriveFixture {
 protected:
     // The names one search returns, in order; empty on any error.
