@@ -218,13 +218,16 @@ void SetNameRecord(const char* fileName, int entry) {
     char* record = NameRecordOf(entry)->text;
     memset(record, ' ', 14);
     const char* p = fileName;
-    if (*p == '.') {
+    if (strcmp(p, ".") == 0 || strcmp(p, "..") == 0) {
         record[0] = '.';
         record[1] = '.';
-        p += 2;
-        if (p[-1] == 0) p--;  // a name of one dot: stop at its end
+        p += strlen(p);
     } else {
-        for (int i = 0; i < 8 && *p != 0 && *p != '.'; i++) record[i] = *p++;
+        // Leading dots belong to the name (`...`, `..notes`): only the
+        // name `..` is the parent.
+        size_t leadingDots = strspn(p, ".");
+        for (size_t i = 0; i < 8 && *p != 0 && (*p != '.' || i < leadingDots); i++)
+            record[i] = *p++;
     }
     if (*p != 0) {
         p++;
@@ -257,6 +260,11 @@ char* EntryFileName(char* buffer, int entry) {
         return buffer;
     }
     return EntryRecordName(buffer, entry);
+}
+
+bool IsParentEntry(int entry) {
+    char name[MAX_NAME_LENGTH + 1];
+    return strcmp(EntryFileName(name, entry), "..") == 0;
 }
 
 char* EntryFullName(char* buffer, int entry) {

@@ -54,6 +54,8 @@ void SetNameRecord(const char* fileName, int entry);
 NameRecord* NameRecordOf(int entry);
 char* EntryFileName(char* buffer, int entry);
 char* EntryFullName(char* buffer, int entry);
+// The entry named exactly `..`, shown as <PARENT>.
+bool IsParentEntry(int entry);
 int IsFileEntry(int entry);
 int IsMarked(int entry);
 uint32_t EntryAttrib(int entry);

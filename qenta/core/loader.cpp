@@ -268,7 +268,10 @@ static int SearchKeptSubdirectories(const char* dirPath, const SubdirNames& name
 }
 
 static bool IsSubdirectory(const FindRecord& record) {
-    return (record.attributes & FILE_DIRECTORY) != 0 && record.name[0] != '.';
+    // Names of one leading dot are kept out as they are from the list; `..`
+    // is the parent, but `..notes` and `...` are directories like any other.
+    bool dotted = record.name[0] == '.' && (record.name[1] != '.' || record.name[2] == '\0');
+    return (record.attributes & FILE_DIRECTORY) != 0 && !dotted;
 }
 
 // The directory's own entries; with keep, also its subdirectories' names.

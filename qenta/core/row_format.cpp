@@ -147,7 +147,7 @@ void SizeColumn(char* out, int entry) {
         FormatSize(out, fileList.sizes[entry]);
         return;
     }
-    const char* tag = NameRecordOf(entry)->text[0] == '.' ? "<PARENT>" : "<-DIR->";
+    const char* tag = IsParentEntry(entry) ? "<PARENT>" : "<-DIR->";
     RightAlign(out, tag, SIZE_COLUMNS);
 }
 

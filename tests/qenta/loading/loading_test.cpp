@@ -3,6 +3,7 @@
 // subtree order, SHOWDIRS and dot names, the results of each mode, the
 // refresh string, the change of directory, and the "No files!!" paths.
 #include "loading_fixture.h"
+#include "qenta/core/list_display.h"
 
 namespace {
 
@@ -111,6 +112,32 @@ TEST_F(LoadingTest, ShowDirsListsDirectoriesAndTheParentButNeverDotNames) {
     EXPECT_EQ((Names{"C:\\BIN", "C:\\Mixed", "C:\\OS2", "C:\\README", "C:\\ROOT.TXT",
                      "C:\\WORK"}),
               SortedLines());
+}
+
+// Only the name `..` is the parent: names that begin with two dots are
+// listed, shown and searched like any other.
+TEST_F(LoadingTest, NamesOfTwoLeadingDotsAreOrdinaryNames) {
+    for (const char* file : {"c/T/..weird/IN.TXT", "c/T/.../DEEP.TXT", "c/T/X/...", "c/T/.dot/NO.TXT"})
+        MakeFile(file);
+    options.SHOWDIRS = 'Y';
+    EXPECT_EQ(1, Load("/T C:\\T", 0));
+    EXPECT_EQ((Names{"C:\\T\\..", "C:\\T\\...", "C:\\T\\...\\..", "C:\\T\\...\\DEEP.TXT", "C:\\T\\..weird",
+                     "C:\\T\\..weird\\..", "C:\\T\\..weird\\IN.TXT", "C:\\T\\X", "C:\\T\\X\\..",
+                     "C:\\T\\X\\..."}),
+              SortedLines());
+    for (int line = 0; line < fileList.lineCount; line++) {
+        int entry = fileList.order[line];
+        char name[MAX_NAME_LENGTH + 1];
+        EntryFileName(name, entry);
+        char row[ROW_TEXT_SIZE];
+        BuildRowText(row, line);
+        bool parentTag = std::string(row).find("<PARENT>") != std::string::npos;
+        EXPECT_EQ(parentTag, std::string(name) == "..") << name << ": " << row;
+        if (std::string(name) == "...") {
+            // The name column shows the three dots, not the parent's two.
+            EXPECT_EQ(std::string(NameRecordOf(entry)->text, 8), "...     ");
+        }
+    }
 }
 
 TEST_F(LoadingTest, ResultsOfEachMode) {
