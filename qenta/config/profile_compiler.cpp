@@ -188,8 +188,10 @@ void ApplyProfileLine(const char* rawLine) {
             static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
         return;
     }
-    if (std::strncmp(w1.text, "ALT-", 4) == 0 && w1.text[5] == '\0' &&
-        std::isalpha(static_cast<unsigned char>(w1.text[4]))) {
+    // The letter is tested before the byte after it: for a bare ALT- that
+    // byte lies past the word's end.
+    if (std::strncmp(w1.text, "ALT-", 4) == 0 &&
+        std::isalpha(static_cast<unsigned char>(w1.text[4])) && w1.text[5] == '\0') {
         int letter = std::toupper(static_cast<unsigned char>(w1.text[4])) - 'A';
         StoreUpper(options.altCommands[letter], COMMAND_SLOT_SIZE, rest);
     }

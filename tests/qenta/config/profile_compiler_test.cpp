@@ -88,6 +88,10 @@ TEST_F(ProfileTest, StringCharacterAndAltLines) {
     ApplyProfileLine("alt-a X");
     ApplyProfileLine("ALT-1 X");
     ApplyProfileLine("ALT-AB X");
+    // A bare ALT- ends its word at the letter's place; nothing past that
+    // end is read (a memory checker run of this test would say so).
+    ApplyProfileLine("ALT-");
+    ApplyProfileLine("ALT- X");
     EXPECT_STREQ(options.altCommands[0], "");
     // A keyword must stand in the first column: blanks before it make the
     // value start inside the keyword, here at its "RK".
