@@ -7,7 +7,7 @@
 #include <new>
 
 #include "imager/disk_geometry.h"
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/drive_access.h"
 #include "imager/drive_calls.h"
 #include "imager/image_file.h"

@@ -4,7 +4,7 @@
 #include "imager/driver.h"
 
 #include "imager/diskette_build.h"
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/drive_access.h"
 #include "imager/help_text.h"
 #include "imager/image_file.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/imager_build.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "imager/disk_geometry.h"
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/imager_build.h"
 #include "imager/run_state.h"
 

@@ -2,7 +2,7 @@
 // report, and the two ways a run ends: FatalExit and the normal end.
 #include "imager/run_state.h"
 
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/drive_access.h"
 #include "imager/imager_build.h"
 #include "imager/platform/disk_io.h"

@@ -4,7 +4,7 @@
 #include "tests/imager/imager_fixture.h"
 
 #include "imager/driver.h"
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/help_text.h"
 
 namespace {

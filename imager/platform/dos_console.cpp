@@ -15,7 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "imager/dos_services.h"
+#include "imager/platform/dos_services.h"
 #include "imager/platform/disk_io.h"
 
 namespace {
