@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/xattr.h>
 
@@ -71,15 +72,75 @@ int ReadDosAttrib(const char* hostPath, uint32_t* bits) {
     return 0;
 }
 
-int WriteDosAttrib(const char* hostPath, uint32_t attributes) {
-    char text[16];
-    int length = snprintf(text, sizeof text, "0x%x", unsigned(attributes));
+// One of our extended attributes, as text; 50 where the file system keeps
+// no user extended attributes.
+int WriteTextXattr(const char* hostPath, const char* name, const char* text, int length) {
     if (hostFaults.setXattrErrno != 0) errno = hostFaults.setXattrErrno;
-    if (hostFaults.setXattrErrno != 0 ||
-        setxattr(hostPath, DOSATTRIB_NAME, text, size_t(length), 0) != 0) {
+    if (hostFaults.setXattrErrno != 0 || setxattr(hostPath, name, text, size_t(length), 0) != 0) {
         return errno == ENOTSUP ? ERROR_NOT_SUPPORTED : OsErrorForPath(errno, hostPath);
     }
     return NO_ERROR;
+}
+
+int WriteDosAttrib(const char* hostPath, uint32_t attributes) {
+    char text[16];
+    int length = snprintf(text, sizeof text, "0x%x", unsigned(attributes));
+    return WriteTextXattr(hostPath, DOSATTRIB_NAME, text, length);
+}
+
+// The archive record: the modification time (nanoseconds, decimal) that the
+// file had when its archive bit was cleared. Other programs that write the
+// file do not set the bit as OS/2 programs would; a modification time that
+// differs from the record shows that they wrote, and the bit reads as set.
+long long MtimeNanoseconds(const struct stat& info) {
+    return (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// True when the record is there and names another modification time.
+bool ChangedSinceCleared(const char* hostPath, const struct stat& info) {
+    char text[32];
+    ssize_t length = getxattr(hostPath, ARCHIVED_RECORD_NAME, text, sizeof text - 1);
+    if (length <= 0) return false;
+    text[length] = 0;
+    char* end = nullptr;
+    long long recorded = strtoll(text, &end, 10);
+    return end == text || recorded != MtimeNanoseconds(info);
+}
+
+// Drops the record: the bit is set, or the clear it stood for failed.
+int DropArchivedRecord(const char* hostPath) {
+    if (removexattr(hostPath, ARCHIVED_RECORD_NAME) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        return OsErrorForPath(errno, hostPath);
+    }
+    return NO_ERROR;
+}
+
+// Records the modification time for a clear of the bit. Extended-attribute
+// writes leave the modification time alone (only the change time moves), so
+// the record stays true through the DOSATTRIB write that follows.
+int WriteArchivedRecord(const char* hostPath) {
+    struct stat info;
+    if (stat(hostPath, &info) != 0) return OsErrorForPath(errno, hostPath);
+    char text[32];
+    int length = snprintf(text, sizeof text, "%lld", MtimeNanoseconds(info));
+    return WriteTextXattr(hostPath, ARCHIVED_RECORD_NAME, text, length);
+}
+
+// The word and its record in the order that is safe when the program stops
+// between the two writes: a clear writes the record first, a set drops it
+// last, so a leftover record always sits beside a set bit, where it is not
+// read. A failure leaves the old word.
+int WriteWordAndRecord(const char* hostPath, uint32_t word, uint32_t oldWord) {
+    if ((word & FILE_ARCHIVED) == 0) {
+        int rc = WriteArchivedRecord(hostPath);
+        if (rc == NO_ERROR) rc = WriteDosAttrib(hostPath, word);
+        if (rc != NO_ERROR && (oldWord & FILE_ARCHIVED) != 0) DropArchivedRecord(hostPath);
+        return rc;
+    }
+    int rc = WriteDosAttrib(hostPath, word);
+    if (rc == NO_ERROR) rc = DropArchivedRecord(hostPath);
+    if (rc != NO_ERROR) WriteDosAttrib(hostPath, oldWord);
+    return rc;
 }
 
 // The mode with the write bits for readOnly: setting clears every write bit,
@@ -109,6 +170,7 @@ uint32_t HostAttributes(const char* hostPath, const struct stat& info) {
     uint32_t bits = FILE_ARCHIVED;
     uint32_t stored = 0;
     if (ReadDosAttrib(hostPath, &stored) == 0) bits = stored;
+    if ((bits & FILE_ARCHIVED) == 0 && ChangedSinceCleared(hostPath, info)) bits |= FILE_ARCHIVED;
     if (S_ISDIR(info.st_mode)) bits |= FILE_DIRECTORY;
     if ((info.st_mode & S_IWUSR) == 0) bits |= FILE_READONLY;
     return bits;
@@ -136,7 +198,7 @@ int HostSetAttributes(const char* hostPath, uint32_t attributes) {
         int rc = ChangeMode(hostPath, mode, ModeFor(mode, false));
         if (rc != NO_ERROR) return rc;
         mode_t writable = ModeFor(mode, false);
-        rc = WriteDosAttrib(hostPath, word);
+        rc = WriteWordAndRecord(hostPath, word, current & DOSATTRIB_BITS);
         if (rc != NO_ERROR) {
             ChangeMode(hostPath, writable, mode);
             return rc;

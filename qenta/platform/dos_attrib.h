@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <sys/stat.h>
 
+// Our own extended attribute beside user.DOSATTRIB: the modification time in
+// nanoseconds that the file had when its archive bit was cleared; a file
+// whose modification time differs reads as archive set. It describes one
+// file's data, so a copy never carries it.
+constexpr const char* ARCHIVED_RECORD_NAME = "user.qenta.archived";
+
 // The bits the extended attribute carries.
 constexpr uint32_t DOSATTRIB_BITS = 0x0002 | 0x0004 | 0x0020;
 

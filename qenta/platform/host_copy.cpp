@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qenta/platform/dos_attrib.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/platform/path_resolve.h"
@@ -30,10 +31,6 @@
 HostCopyProgressHook hostCopyProgress = nullptr;
 
 namespace {
-
-// Never carried to a copy: it records when the source's archive bit was
-// cleared, which says nothing about the new file.
-constexpr char ARCHIVE_RECORD[] = "user.qenta.archived";
 
 // Blocks start small, so that a slow drive still reports often, and grow
 // while they go fast, so that a fast one is not slowed by the reports.
@@ -163,7 +160,7 @@ std::vector<std::string> UserAttributeNames(int fd) {
     for (ssize_t i = 0; i < size;) {
         std::string name(list.data() + i);
         i += ssize_t(name.size()) + 1;
-        if (name.compare(0, 5, "user.") == 0 && name != ARCHIVE_RECORD) names.push_back(name);
+        if (name.compare(0, 5, "user.") == 0 && name != ARCHIVED_RECORD_NAME) names.push_back(name);
     }
     return names;
 }
