@@ -1,6 +1,6 @@
 // The errno -> OS/2 return code table of both programs, and the one
 // refinement every path call needs: a missing file (2) and a missing
-// directory on the way (3) share ENOENT.
+// directory on the way (3) share ENOENT (and ELOOP).
 #include "common/os_errors.h"
 
 #include <cerrno>
@@ -40,8 +40,10 @@ int OsErrorFromErrno(int hostErrno, const ErrnoOverride* overrides, size_t count
     return ERROR_GEN_FAILURE;
 }
 
+// A loop of symbolic links leads nowhere, as a dangling link does: it is no
+// failing disk.
 int OsErrorForPath(int hostErrno, const char* hostPath) {
-    if (hostErrno != ENOENT) return OsErrorFromErrno(hostErrno);
+    if (hostErrno != ENOENT && hostErrno != ELOOP) return OsErrorFromErrno(hostErrno);
     std::string parent(hostPath);
     size_t slash = parent.find_last_of('/');
     if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;

@@ -63,14 +63,6 @@ int QueryPathAttributes(const char* path, HostPath* host, uint32_t* attributes) 
     return rc;
 }
 
-bool IsReservedDevice(const char* name) {
-    static const char* const names[] = {"PRN", "CON", "LPT1", "LPT2"};
-    for (const char* device : names) {
-        if (SameNameIgnoringCase(name, device)) return true;
-    }
-    return false;
-}
-
 // Drive index 0.. of an OS/2 drive number (1 for A:, 0 current).
 int DriveIndexOf(int drive) {
     return drive == 0 ? HostQueryCurrentDisk() - 1 : drive - 1;
@@ -357,6 +349,19 @@ int SameFile(const char* a, const char* b) {
     return same;
 }
 
+bool IsReservedDevice(const char* name) {
+    static const char* const names[] = {"PRN", "CON", "LPT1", "LPT2"};
+    for (const char* device : names) {
+        if (SameNameIgnoringCase(name, device)) return true;
+    }
+    return false;
+}
+
+void ReportInstalledDriver(const char* name) {
+    ShowTitle(name);
+    KeyMessage("Filename is an installed driver");
+}
+
 int CheckDevice(int handle, const char* name, FILE* stream) {
     if (IsReservedDevice(name)) return 0;
     int type = HANDTYPE_FILE;
@@ -373,7 +378,6 @@ int CheckDevice(int handle, const char* name, FILE* stream) {
     } else {
         close(handle);
     }
-    ShowTitle(name);
-    KeyMessage("Filename is an installed driver");
+    ReportInstalledDriver(name);
     return 1;
 }

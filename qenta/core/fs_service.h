@@ -145,3 +145,7 @@ int SameFile(const char* a, const char* b);
 // the check gave up); 1 when it is a device or pipe: the handle is closed
 // (through stream when one is given) and the user is told.
 int CheckDevice(int handle, const char* name, FILE* stream);
+// PRN, CON, LPT1 or LPT2, in any case: the devices every drive has.
+bool IsReservedDevice(const char* name);
+// The name over "Filename is an installed driver", and a key.
+void ReportInstalledDriver(const char* name);

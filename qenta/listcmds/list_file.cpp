@@ -6,12 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
+#include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
@@ -19,22 +19,81 @@
 
 namespace {
 
-constexpr int LIST_PIECE = 79;  // a longer line is read in pieces of this many
+// A line is kept to this many bytes: room for a name at the path limit and
+// the information part that a written list puts after it.
+constexpr size_t LIST_LINE_SIZE = 1024;
 constexpr uint32_t ALL_ATTRIBUTES = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM |
                                     FILE_DIRECTORY | FILE_ARCHIVED;
 
-// 0 and the open stream; -1 when the user gave up at a critical error or
-// answered N to going on; 1 when the list cannot be read and loading goes on.
-int OpenList(const char* name, FILE** stream) {
-    int fd = -1;
+// Lines of an open list, read in blocks through its handle.
+struct ListReader {
+    int handle;
+    char block[8192];
+    uint32_t at;    // next unread byte of block
+    uint32_t held;  // bytes in block
+};
+
+// The next line without its end (LF, or CR LF) in line, its first
+// LIST_LINE_SIZE - 1 bytes when it is longer; false at the end of the list
+// (a read error ends it as well).
+bool NextLine(ListReader* reader, char* line) {
+    size_t kept = 0;
+    bool any = false;
     for (;;) {
-        LastError = HostOpenRead(name, &fd);
+        if (reader->at == reader->held) {
+            reader->at = 0;
+            if (HostRead(reader->handle, reader->block, sizeof reader->block, &reader->held) !=
+                    NO_ERROR ||
+                reader->held == 0) {
+                reader->held = 0;
+                line[kept] = '\0';
+                return any;
+            }
+        }
+        any = true;
+        char c = reader->block[reader->at++];
+        if (c == '\n') break;
+        if (kept < LIST_LINE_SIZE - 1) line[kept++] = c;
+    }
+    if (kept > 0 && line[kept - 1] == '\r') kept--;
+    line[kept] = '\0';
+    return true;
+}
+
+// A list named as a device (CON, PRN, LPT1, LPT2, with or without its
+// colon) is the device itself, which gives no list to read.
+bool NamesReservedDevice(const char* name) {
+    char bare[8];
+    size_t length = strlen(name);
+    if (length > 0 && name[length - 1] == ':') length--;
+    if (length >= sizeof bare) return false;
+    memcpy(bare, name, length);
+    bare[length] = '\0';
+    return IsReservedDevice(bare);
+}
+
+// 0 and the open handle; -1 when the user gave up at a critical error or
+// answered N to going on; 1 when the list cannot be read and loading goes on.
+int OpenList(const char* name, int* handle) {
+    // A device is told as such before any open, which could wait for data
+    // (a FIFO) or fail as no device at all (a socket). A directory holds no
+    // lines: it is a list that cannot be opened, not an access to retry.
+    int kind = NamesReservedDevice(name) ? NODE_DEVICE : HostNodeKind(name);
+    if (kind == NODE_DEVICE) {
+        ReportInstalledDriver(name);
+        return 1;
+    }
+    int fd = -1;
+    int rc = ERROR_ACCESS_DENIED;
+    for (bool directory = kind == NODE_DIRECTORY; !directory;) {
+        rc = HostOpenRead(name, &fd);
+        LastError = rc;
         int answer = CriticalErrorCheck();
         if (answer == 1) continue;
         if (answer == -1) return 1;
         break;
     }
-    if (fd < 0) {
+    if (rc != NO_ERROR) {
         char answer[4] = "";
         Prompt(answer, "Cannot open list to read, continue y/n?", 1, 1);
         if (answer[0] == 'N') {
@@ -43,35 +102,32 @@ int OpenList(const char* name, FILE** stream) {
         }
         return 1;
     }
-    FILE* file = fdopen(fd, "r");
-    if (file == nullptr) {
-        close(fd);
-        return 1;
-    }
-    if (CheckDevice(fd, name, file) != 0) return 1;
-    *stream = file;
+    if (CheckDevice(fd, name, nullptr) != 0) return 1;
+    *handle = fd;
     return 0;
 }
 
-// The line's file text: before the first blank, without the line end, made
-// absolute. Empty when the line names nothing.
-void LineText(const char* piece, char* path) {
-    size_t n = strcspn(piece, " \t");
-    if (n >= PATH_BUFFER_SIZE) n = PATH_BUFFER_SIZE - 1;
-    memcpy(path, piece, n);
+// The line's file text: before the first blank, made absolute. Empty when
+// the line names nothing; false when the name is longer than a path can be.
+bool LineText(const char* line, char* path) {
+    size_t n = strcspn(line, " \t");
+    if (n >= PATH_BUFFER_SIZE) return false;
+    memcpy(path, line, n);
     path[n] = '\0';
     while (n > 0 && static_cast<unsigned char>(path[n - 1]) < 32) path[--n] = '\0';
     if (n > 0) MakeFullPath(path);
+    return true;
 }
 
-void ReportMissing(const char* path, int lineNumber) {
+// The message frame with title over the line's message; waits for a key.
+void ReportLine(const char* title, const char* format, int lineNumber) {
     uint8_t input = Attr(INPUT);
     FillCells(' ', 79, input, Pos(1, 1));
     FillCells(' ', 79, input, Pos(2, 1));
     DrawBox(0, 0, 3, 79, input);
-    ShowTitle(path);
+    ShowTitle(title);
     char text[64];
-    snprintf(text, sizeof text, "Line#%d, File in list does not exist", lineNumber);
+    snprintf(text, sizeof text, format, lineNumber);
     FillCells(' ', 77, input, Pos(2, 2));
     WriteText(text, static_cast<int>(strlen(text)), input, Pos(2, 2));
     GetKey();
@@ -102,16 +158,22 @@ bool AddListed(const char* path, const FindRecord* record) {
 }  // namespace
 
 int ReadListFile(const char* name) {
-    FILE* file = nullptr;
-    int opened = OpenList(name, &file);
+    ListReader reader;
+    int opened = OpenList(name, &reader.handle);
     if (opened != 0) return opened < 0 ? -1 : 0;
+    reader.at = reader.held = 0;
 
-    char piece[LIST_PIECE + 1];
+    char line[LIST_LINE_SIZE];
     int lineNumber = 0;
-    while (fgets(piece, sizeof piece, file) != nullptr) {
+    while (NextLine(&reader, line)) {
         lineNumber++;
         char path[PATH_BUFFER_SIZE];
-        LineText(piece, path);
+        // A name too long for a path is never cut into a shorter one, which
+        // could name another file.
+        if (!LineText(line, path)) {
+            ReportLine(name, "Line#%d, Name in list is too long", lineNumber);
+            continue;
+        }
         // A blank line names no file; it is passed over rather than taken
         // as the current directory.
         if (path[0] == '\0') continue;
@@ -119,15 +181,16 @@ int ReadListFile(const char* name) {
         int found = FindListed(path, &record);
         if (found < 0) break;
         if (found == 0) {
-            if (options.LISTCHECK == 'Y') ReportMissing(path, lineNumber);
+            if (options.LISTCHECK == 'Y')
+                ReportLine(path, "Line#%d, File in list does not exist", lineNumber);
             continue;
         }
         if (!AddListed(path, &record)) {
-            fclose(file);
+            HostClose(reader.handle);
             return 0;
         }
     }
-    fclose(file);
+    HostClose(reader.handle);
     fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
     ResetView();
     return 1;

@@ -270,3 +270,13 @@ int HostSameFile(const char* os2A, const char* os2B, int* same) {
     if (a.lastFound && b.lastFound) *same = HostSameInode(a.host.c_str(), b.host.c_str()) ? 1 : 0;
     return NO_ERROR;
 }
+
+int HostNodeKind(const char* os2Path) {
+    HostPath path;
+    struct stat info;
+    if (Resolved(os2Path, &path) != NO_ERROR || !path.lastFound ||
+        stat(path.host.c_str(), &info) != 0)
+        return NODE_NONE;
+    if (S_ISDIR(info.st_mode)) return NODE_DIRECTORY;
+    return S_ISREG(info.st_mode) ? NODE_FILE : NODE_DEVICE;
+}

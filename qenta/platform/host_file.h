@@ -63,6 +63,14 @@ int HostMoveReplacing(const char* fromOs2, const char* toOs2);
 // Creates a directory under the name as given; 5 when something of that
 // name (in any case) is there already.
 int HostMakeDir(const char* os2Path);
+// What an OS/2 path names, followed through symbolic links, for a caller
+// that must not open what it cannot read: NODE_DEVICE is a character or
+// block device, FIFO or socket; NODE_NONE anything missing or unreadable.
+constexpr int NODE_NONE = 0;
+constexpr int NODE_FILE = 1;
+constexpr int NODE_DIRECTORY = 2;
+constexpr int NODE_DEVICE = 3;
+int HostNodeKind(const char* os2Path);
 
 // *same 1 when the two OS/2 paths name one file or directory (same device
 // and inode: hard links, names in another case, paths through symbolic

@@ -2,6 +2,11 @@
 // messages for missing files and for a list that cannot be opened.
 #include "qenta/loading/loading_fixture.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 class ListFileTest : public LoadingTest {
@@ -63,6 +68,77 @@ TEST_F(ListFileTest, AListThatCannotBeOpenedAsksWhetherToGoOn) {
         EXPECT_EQ(asked, c.want == 0);
         EXPECT_EQ(0, fileList.lineCount);
     }
+}
+
+// A list that is a device, a pipe or a directory is answered at once,
+// without waiting for data that never comes, and the load goes on.
+TEST_F(ListFileTest, ListsThatAreNoFilesAreAnsweredAtOnce) {
+    MakeFile("c/WORK/FILE.TXT");
+    ASSERT_EQ(0, mkfifo((root + "/c/WORK/fifo").c_str(), 0644));
+    ASSERT_EQ(0, symlink("fifo", (root + "/c/WORK/tofifo").c_str()));
+    ASSERT_EQ(0, symlink("loop", (root + "/c/WORK/loop").c_str()));
+    mkdir((root + "/c/WORK/DIR").c_str(), 0755);
+    int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = root + "/c/WORK/socket";
+    bool haveSocket = socketPath.size() < sizeof address.sun_path;
+    if (haveSocket) {
+        strcpy(address.sun_path, socketPath.c_str());
+        haveSocket = bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"CON", "Filename is an installed driver"},
+        {"con:", "Filename is an installed driver"},
+        {"PRN", "Filename is an installed driver"},
+        {"LPT1", "Filename is an installed driver"},
+        {"LPT2:", "Filename is an installed driver"},
+        {"FIFO", "Filename is an installed driver"},
+        {"TOFIFO", "Filename is an installed driver"},
+        {"DIR", "Cannot open list to read, continue y/n?"},
+        {"SOCKET", "Filename is an installed driver"},
+        {"LOOP", "Cannot open list to read, continue y/n?"},
+    };
+    for (const Case& c : cases) {
+        if (!haveSocket && strcmp(c.name, "SOCKET") == 0) continue;
+        MemClearRecords();
+        MemPushKey(0x1579 /* y, or any key for the message */);
+        EXPECT_EQ(0, ReadListFile(c.name)) << c.name;
+        EXPECT_EQ(0u, MemPendingKeys()) << c.name;
+        std::string screen = MemRowText(1) + MemRowText(2);
+        EXPECT_NE(screen.find(c.message), std::string::npos) << c.name << ": " << screen;
+        EXPECT_EQ(0, fileList.lineCount);
+    }
+    close(listening);
+    // On the command line the load goes on with the next source.
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, Load("@CON C:\\WORK\\FILE.TXT", 0));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\WORK\\FILE.TXT"}));
+}
+
+// Lines are read whole: a written list of long names reads back to the same
+// entries, and a name longer than a path is reported and passed over, never
+// cut into a name of another file.
+TEST_F(ListFileTest, LongLinesAreReadWhole) {
+    options.LISTCHECK = 'N';
+    std::string longName(200, 'N');
+    std::string deep = "c/WORK/" + std::string(40, 'D');
+    MakeFile(deep + "/" + longName + ".TXT");
+    MakeFile("c/WORK/" + longName);
+    std::string tail(60, 'T');
+    MakeFile("c/WORK/" + tail);  // what the tail of a cut line once named
+    std::string deepOs2 = "C:\\WORK\\" + std::string(40, 'D') + "\\" + longName + ".TXT";
+    std::string info = "        123  1.01.26 10:00  A---";
+    WriteList("c/WORK/LIST", deepOs2 + info + "\r\n" + "C:\\WORK\\" + std::string(260, 'X') +
+                                 tail + "\n" + "C:\\WORK\\" + longName + "\n");
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, ReadListFile("LIST"));
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_EQ(MemRowText(2, 2, 32), "Line#2, Name in list is too long");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{deepOs2, "C:\\WORK\\" + longName}));
 }
 
 }  // namespace
