@@ -27,26 +27,6 @@ std::string Xattr(const std::string& path, const char* name) {
     return length < 0 ? "<none>" : std::string(value, size_t(length));
 }
 
-// The names in a host directory, dot files included (a temporary name
-// left behind shows here).
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(d);
-    return names;
-}
-
-std::string Pattern(size_t size) {
-    std::string data(size, '\0');
-    for (size_t i = 0; i < size; i++) data[i] = char('a' + (i * 7 + i / 4096) % 26);
-    return data;
-}
-
 class CopyTest : public DriveFixture {
 protected:
     void TearDown() override {

@@ -1,0 +1,141 @@
+// The per-file steps shared by COPY, SUBCOPY, MOVE, ERASE, ATTRIBUTE and
+// LISTS. Each call to the file system is followed by the critical-error
+// check, and a call is repeated only on its answer 1 (Retry): the answer 2
+// (file not found) ends a repetition, so a file that stays missing cannot
+// keep a step turning.
+#include "qenta/fileops/file_steps.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/os_errors.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/fileops/shown_path.h"
+#include "qenta/platform/host_copy.h"
+#include "qenta/ui/critical_error.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/message.h"
+
+namespace {
+
+constexpr int CHECK_RETRY = 1;
+constexpr int CHECK_NOT_FOUND = 2;
+constexpr int CHECK_GIVE_UP = -1;
+
+constexpr uint32_t READONLY = 0x0001;
+constexpr CellPosition FULL_MENU_POSITION = Pos(12, 35);
+
+// Row 2 of the message area holds the progress text from column 2 and the
+// target from column 13 to the frame at column 79.
+constexpr int PROGRESS_CELLS = 77;
+constexpr int TARGET_COLUMN = 13;
+constexpr size_t TARGET_ROOM = 79 - TARGET_COLUMN;
+
+// The title row holds 77 cells between the frame's sides.
+constexpr size_t TITLE_ROOM = 77;
+
+void ShowCopyProgress(const char* target, bool copying) {
+    uint8_t input = Attr(INPUT);
+    FillCells(' ', PROGRESS_CELLS, input, Pos(2, 2));
+    const char* text = copying ? "Copying to  " : " Moving to  ";
+    WriteText(text, int(strlen(text)), input, Pos(2, 2));
+    char shown[TARGET_ROOM + 1];
+    ShownPath(shown, sizeof shown, target, TARGET_ROOM);
+    WriteText(shown, int(strlen(shown)), input, Pos(2, TARGET_COLUMN));
+}
+
+// path + text as a title, the path shortened so the text stays whole.
+void ShowPathTitle(const char* path, const char* text) {
+    size_t textLength = strlen(text);
+    size_t room = textLength < TITLE_ROOM ? TITLE_ROOM - textLength : 0;
+    char shown[TITLE_ROOM + 1];
+    ShownPath(shown, sizeof shown, path, room);
+    char title[2 * TITLE_ROOM + 2];
+    snprintf(title, sizeof title, "%s%s", shown, text);
+    ShowTitle(title);
+}
+
+}  // namespace
+
+int CopyOneFile(const char* source, const char* target, bool append, bool copying) {
+    ShowCopyProgress(target, copying);
+    int rc = SystemCopy(source, target, append ? 1 : 0);
+    if (rc == NO_ERROR) return STEP_DONE;
+    // The user asked to stop: that is an answer, not an error to report.
+    if (rc == ERROR_COPY_STOPPED) return STEP_CANCELLED;
+    if (rc == ERROR_DISK_FULL) {
+        // The system copy has already put the target back as it was (the
+        // old file, or the append file at its old length): there is no
+        // partly written file to delete, and deleting by name would take the
+        // user's old target with it.
+        LastError = 0;
+        return EscPrompt("Diskette is Full, change diskettes") ? STEP_SKIP : STEP_AGAIN;
+    }
+    LastError = rc;
+    int answer = CriticalErrorCheck();
+    if (answer == CHECK_GIVE_UP) return STEP_STOP;
+    // Retry (or a freshly formatted diskette) means this file once more.
+    if (answer == CHECK_RETRY) return STEP_AGAIN;
+    KeyMessage("Write error");
+    return STEP_SKIP;
+}
+
+int CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target) {
+    if (freeSpace >= size) return FITS;
+    ShowPathTitle(target, " will not fit, disk is near full!");
+    return PullDownMenu(FULL_MENU_POSITION, targetFullMenu, 0);
+}
+
+// Force: the word with its readonly bit inverted goes onto the path, with
+// the check's retry; 0 when it is there, else the step's answer.
+static int ForceAttributes(const char* path, int32_t attributes) {
+    for (;;) {
+        int rc = PutAttrib(path, uint32_t(attributes) ^ READONLY);
+        if (rc == NO_ERROR) return STEP_DONE;
+        int answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        // A file that has gone in the meantime is simply not handled.
+        if (answer == CHECK_NOT_FOUND) return STEP_SKIP;
+        return STEP_STOP;
+    }
+}
+
+int ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
+                    const int32_t* choices, const char* message) {
+    int32_t attributes = attributeWord != 0 ? attributeWord : GetAttrib(path);
+    if (attributes == -1 || (uint32_t(attributes) & READONLY) == 0) return STEP_DONE;
+    ErrorBeep();
+    ShowPathTitle(path, message);
+    switch (PullDownMenu(menuPosition, choices, 0)) {
+        case 0: return STEP_SKIP;
+        case 1: return ForceAttributes(path, attributes);
+        default: return STEP_STOP;
+    }
+}
+
+int OpenOrReport(const char* path, int flags, int mode) {
+    int handle = -1;
+    int rc;
+    int answer;
+    do {
+        rc = OpenFile(path, flags, mode, &handle);
+        answer = CriticalErrorCheck();
+    } while (answer == CHECK_RETRY);
+    if (answer == CHECK_GIVE_UP) return -1;
+    if (rc != NO_ERROR) {
+        KeyMessage("Error, opening a file");
+        return -1;
+    }
+    return handle;
+}
+
+int DeleteWithRetry(const char* path) {
+    int answer;
+    do {
+        // DeleteFile records a file in use (32) and leaves a missing file
+        // and a refused delete unrecorded: those end here without a word.
+        DeleteFile(path);
+        answer = CriticalErrorCheck();
+    } while (answer == CHECK_RETRY);
+    return answer == CHECK_GIVE_UP ? 1 : 0;
+}

@@ -1,0 +1,69 @@
+// The steps that every file operation takes with one file: copy it, test
+// that it fits, ask about a readonly file, open with retry, delete with
+// retry. Each step shows its own messages and questions and answers with a
+// small code; the operation decides what that means for its run. Every
+// file-system call here is followed by the critical-error check.
+//
+// Nothing here destroys data the user still has: the copy writes a
+// replaced target under another name and renames it into place only when
+// it is whole (the platform's system copy), so no step deletes a target
+// after a failure; there is never a partial one to remove.
+#pragma once
+
+#include <cstdint>
+
+#include "qenta/ui/screen.h"
+
+// What one file's step tells the operation.
+constexpr int STEP_DONE = 0;       // done, go on with the next file
+constexpr int STEP_SKIP = 1;       // skip this file (it keeps its mark)
+constexpr int STEP_AGAIN = 2;      // handle the same file again
+constexpr int STEP_STOP = -1;      // end the operation
+constexpr int STEP_CANCELLED = 3;  // CopyOneFile: the user stopped the copy of this file
+
+// Copies source to target, replacing it, or appends source to target.
+// `copying` chooses the text on row 2: "Copying to  " (COPY, SUBCOPY) or
+// " Moving to  " (MOVE).
+//   STEP_DONE       copied.
+//   STEP_AGAIN      disk full and the user changed the diskette; or an error
+//                   reported by the critical-error check and answered with
+//                   Retry or Format.
+//   STEP_SKIP       disk full and Esc; or an error the check did not report
+//                   (nothing pending, file not found), then "Write error".
+//   STEP_STOP       Continue in the critical-error report.
+//   STEP_CANCELLED  the progress hook stopped the copy (ERROR_COPY_STOPPED):
+//                   no report, no message; the caller ends its run or file.
+// In every case but STEP_DONE the target is as it was before the call (a
+// replaced file keeps its old data, an append file its old length) and no
+// temporary file is left.
+int CopyOneFile(const char* source, const char* target, bool append, bool copying);
+
+// The free-space test before a copy or move: 3 when size fits in freeSpace
+// (equal fits); else the question target + " will not fit, disk is near
+// full!" with Retry/Continue/Quit at row 12, column 35, and the choice 0
+// Retry, 1 Continue, 2 Quit, or -1 for Esc. Deletes nothing: the engine
+// creates no empty target before the copy, and a target of that name is the
+// user's old file (or the append file).
+constexpr int FITS = 3;
+int CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target);
+
+// The readonly question. attributeWord is the path's attribute word, or 0 to
+// read it here (GetAttrib). Not readonly, or not there: 0 without a
+// question. Readonly: a beep, path + message as the title, the three-item
+// menu `choices` at menuPosition: Bypass 1; Force 0 after the readonly bit
+// was inverted in the word and the word put on the path; Quit or Esc -1.
+// A Force that cannot change the attributes goes through the check: Retry
+// tries again, Continue answers -1, a file that has gone answers 1.
+int ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
+                    const int32_t* choices, const char* message);
+
+// Opens path with OPEN_* flags (host_file.h) and, for a file it creates,
+// permission mode; repeats while the check says Retry. The handle, or -1:
+// after Continue in the report without a further message, after any other
+// failure with "Error, opening a file".
+int OpenOrReport(const char* path, int flags, int mode);
+
+// Deletes path; a file in use is reported ("Sharing Violation, file is in
+// use") and Retry deletes again. 1 when the user gave up (Continue), else 0
+// (deleted, or not there, or access denied: no message).
+int DeleteWithRetry(const char* path);
