@@ -10,12 +10,11 @@
 #include "qenta/core/main_loop.h"
 #include "qenta/core/text_scan.h"
 #include "qenta/listcmds/mark.h"
+#include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"
 
 void ListsPlaceholder(char*) {}
 void CommandPlaceholder(char*) {}
-void ShellPlaceholder(char*) {}
-void RefreshPlaceholder(char*) {}
 void CopyPlaceholder(char*) {}
 void ErasePlaceholder(char*) {}
 void MovePlaceholder(char*) {}
@@ -28,10 +27,10 @@ void SubcopyPlaceholder(char*) {}
 CommandRow CommandTable[COMMAND_COUNT + 1] = {
     {"LISTS    ", ListsPlaceholder},
     {"COMMAND  ", CommandPlaceholder},
-    {"SHELL    ", ShellPlaceholder},
+    {"SHELL    ", ShellCommand},
     {"MARK     ", MarkCommand},
     {"SORT     ", SortCommand},
-    {"REFRESH  ", RefreshPlaceholder},
+    {"REFRESH  ", RefreshCommand},
     {"COPY     ", CopyPlaceholder},
     {"ERASE    ", ErasePlaceholder},
     {"MOVE     ", MovePlaceholder},

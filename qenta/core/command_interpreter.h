@@ -48,8 +48,6 @@ int RunFunctionKey(KeyCode key);
 // does nothing until its own handler takes its row.
 void ListsPlaceholder(char* argument);
 void CommandPlaceholder(char* argument);
-void ShellPlaceholder(char* argument);
-void RefreshPlaceholder(char* argument);
 void CopyPlaceholder(char* argument);
 void ErasePlaceholder(char* argument);
 void MovePlaceholder(char* argument);

@@ -74,3 +74,10 @@ enum ChildStart : int {
     CHILD_SYSTEM_ERROR,      // another failure of the system
 };
 int RunCommandProcessor(const char* commandLine);
+// How the last child that ran (CHILD_RAN) ended: its exit code, or the
+// signal that ended it.
+struct ChildEnd {
+    bool signalled;  // a signal ended it (Ctrl+C, say); code is the signal
+    int code;        // the exit code, or the signal number
+};
+ChildEnd LastChildEnd();

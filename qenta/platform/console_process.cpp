@@ -4,6 +4,7 @@
 // program; the child gets them back.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +37,26 @@ int StartFailure(int error) {
     }
 }
 
+ChildEnd lastChildEnd = {false, 0};
+
+// A child with job control of its own (an interactive shell) moves the
+// terminal to its own process group; one that crashed may not have given it
+// back, and the full screen could then not read a key.
+void TakeTerminalBack() {
+    if (!isatty(STDIN_FILENO)) return;
+    pid_t group = getpgrp();
+    if (tcgetpgrp(STDIN_FILENO) == group) return;
+    struct sigaction ignore = {}, old;
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old);
+    tcsetpgrp(STDIN_FILENO, group);
+    sigaction(SIGTTOU, &old, nullptr);
+}
+
 }  // namespace
+
+ChildEnd LastChildEnd() { return lastChildEnd; }
 
 int RunCommandProcessor(const char* commandLine) {
     const char* program = CommandProcessor();
@@ -63,9 +83,14 @@ int RunCommandProcessor(const char* commandLine) {
     int error = posix_spawnp(&child, program, nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (error == 0) {
-        int status;
+        int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
+        if (WIFSIGNALED(status))
+            lastChildEnd = {true, WTERMSIG(status)};
+        else
+            lastChildEnd = {false, WEXITSTATUS(status)};
+        TakeTerminalBack();
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);

@@ -10,50 +10,9 @@ set -euo pipefail
 export LC_ALL=C.UTF-8  # character (not byte) offsets in the captured rows
 
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
-command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
-
 SOCKET="qenta_interactive_$$"
 work=$(mktemp -d /tmp/qenta-interactive-XXXXXX)
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() {
-    tmx kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen ---"
-    tmx capture-pane -p || true
-    exit 1
-}
-
-# Screen row r (0-based) as text.
-row() { tmx capture-pane -p | sed -n "$(($1 + 1))p"; }
-
-# How many 0.1 s polls a check makes before it fails: 10 s, for a machine
-# that runs many tests at once.
-TRIES=100
-
-# Waits until the screen shows the text (a fixed string).
-wait_for() {
-    for _ in $(seq "$TRIES"); do
-        tmx capture-pane -p | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "screen never showed: $1"
-}
-
-# Waits until the columns from col of row r read text exactly.
-wait_at() {
-    local r=$1 col=$2 text=$3 line
-    for _ in $(seq "$TRIES"); do
-        line=$(row "$r")
-        [ "${line:$col:${#text}}" = "$text" ] && return 0
-        sleep 0.1
-    done
-    fail "row $r column $col: wanted '$text', have '${line:$col:${#text}}'"
-}
+source "$(dirname "$0")/lib/tmux_session.sh"
 
 # The footer fields: Line= at column 0, M= at column 56.
 wait_line() { wait_at 22 0 "$(printf 'Line= %-4s' "$1")"; }
@@ -68,42 +27,6 @@ wait_mode() {
 }
 # The mark column of window row w ("►" marked, " " unmarked).
 wait_mark_at() { wait_at $((5 + $1)) 0 "$2"; }
-
-# The whole screen with its colours, to tell whether a key changed anything.
-screen() { tmx capture-pane -p -e; }
-
-# Waits until the screen has stayed the same for a moment (at most 5 s):
-# the program has drawn everything for the last key and is back reading.
-settle() {
-    local last now
-    last=$(screen)
-    for _ in $(seq 25); do
-        sleep 0.2
-        now=$(screen)
-        [ "$now" = "$last" ] && return 0
-        last=$now
-    done
-}
-
-# press KEY CHECK...: sends one key once the screen is settled, then runs
-# the check. The loop flushes the keyboard after a cursor move and after a
-# command, so a key that arrives in the instant between the redraw and the
-# flush is lost; when the check does not pass within 3 s and the screen is
-# exactly as it was before the key, the key never acted and is sent once
-# more. A key that acted but drew something else is not repeated.
-press() {
-    local k=$1 before
-    shift
-    settle
-    before=$(screen)
-    tmx send-keys "$k"
-    (TRIES=30; "$@") >/dev/null && return 0
-    if [ "$(screen)" = "$before" ]; then
-        echo "note: '$k' had no effect, sent again"
-        tmx send-keys "$k"
-    fi
-    "$@"
-}
 
 # --- the tree: N01 .. N30, Nk of 10 * k bytes, the higher k the newer -----
 mkdir -p "$work/c"

@@ -1,0 +1,169 @@
+// Shared set-up of the list-command tests: a temporary drive C: (mapped
+// through QENTA_DRIVES, current directory C:\), the in-memory console at
+// 80 x 25 with the menu bar laid out, an empty file list, /bin/sh as the
+// command processor, and helpers to make files, load sources, read the list
+// back and find texts on the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/loader.h"
+#include "qenta/core/main_loop.h"
+#include "qenta/core/startup.h"
+#include "qenta/listcmds/list_file.h"
+#include "qenta/listcmds/mark.h"
+#include "qenta/platform/console_memory.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_find.h"
+#include "qenta/ui/input_history.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+
+inline void Keys(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) MemPushKey(k);
+}
+inline void Type(const std::string& text) {
+    for (char c : text) MemPushKey(static_cast<KeyCode>(0x1E00 | static_cast<uint8_t>(c)));
+}
+
+// An environment variable set for one test and put back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+class ListCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = options;
+        char pattern[] = "/tmp/qenta-listcmds-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        root = pattern;
+        mkdir((root + "/c").c_str(), 0755);
+        std::string map = "C=" + root + "/c";
+        setenv("QENTA_DRIVES", map.c_str(), 1);
+        DriveMapInit();
+        ASSERT_EQ(0, HostSetDefaultDisk(3));
+        ASSERT_EQ(0, HostSetCurrentDir("C:\\"));
+        MemConsoleInstall(80, 25, true);
+        VideoInit();
+        ASSERT_TRUE(AllocRowTexts(video.rows));
+        options.SHOWDIRS = 'N';
+        options.LISTCHECK = 'N';
+        options.MARKBEFORE = 'Y';
+        options.MENUTOSTAY = 'N';
+        options.QUICKDOS = 'N';
+        options.SAFEMARK = 'Y';
+        options.THERMO = 'N';
+        startup.SubtreeMode = 0;
+        startup.SortSpec[0] = 0;
+        startup.RefreshString[0] = 0;
+        loader.changeToFlag = false;
+        messageState.CommandQuiet = false;
+        LastError = 0;
+        HistoryClear();
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+        MemClearRecords();
+    }
+    void TearDown() override {
+        EXPECT_EQ(0, HostOpenSearches());
+        ClearFileList();
+        options = savedOptions;
+        for (MenuBarButton& button : menuBarButtons) button.handler = nullptr;
+        std::string command = "chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
+        ASSERT_EQ(0, system(command.c_str()));
+    }
+
+    // The host path of a name on C:.
+    std::string Host(const std::string& relative) const { return root + "/c/" + relative; }
+
+    void MakeFile(const std::string& relative, const std::string& content = "x") {
+        std::string path = Host(relative);
+        for (size_t slash = root.size() + 1; (slash = path.find('/', slash)) != std::string::npos;
+             slash++)
+            mkdir(path.substr(0, slash).c_str(), 0755);
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static bool Exists(const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0;
+    }
+
+    // Loads a source string as LISTS does (appending to RefreshString).
+    static int Load(const std::string& source) {
+        int loaded = LoadFromString((source + " ").c_str(), 0);
+        fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+        ResetView();
+        return loaded;
+    }
+    // The list's full names in line order.
+    static std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (int line = 0; line < fileList.lineCount; line++) {
+            char full[FULL_NAME_SIZE];
+            EntryFullName(full, fileList.order[line]);
+            lines.push_back(full);
+        }
+        return lines;
+    }
+    // The line whose entry has this file name, or -1.
+    static int LineOf(const std::string& name) {
+        for (int line = 0; line < fileList.lineCount; line++) {
+            char text[FULL_NAME_SIZE];
+            EntryFileName(text, fileList.order[line]);
+            if (name == text) return line;
+        }
+        return -1;
+    }
+    static void MarkLine(int line) { MarkEntry(fileList.order[line]); }
+    static bool ScreenShows(const std::string& text) {
+        for (int row = 0; row < video.rows; row++)
+            if (MemRowText(row).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string root;
+    OptionsBlock savedOptions;
+};
