@@ -14,7 +14,7 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
 #include "qenta/core/startup.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/screen.h"
 

@@ -17,7 +17,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/listcmds/sort.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
 
 namespace {

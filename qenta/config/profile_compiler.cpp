@@ -9,8 +9,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "qenta/base/fatal_exit.h"
 #include "qenta/config/options_block.h"
-#include "qenta/core/program_exit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/main_loop.h"
-#include "qenta/core/text_scan.h"
+#include "qenta/base/text_scan.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"

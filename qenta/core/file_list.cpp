@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
 FileList fileList = {
@@ -16,8 +17,6 @@ FileList fileList = {
     0, 0, 0, 0, 0, 0, -1,
     0, 0, 0, -1,
 };
-
-int allocationsBeforeFailure = -1;
 
 // The real host names live in large chunks that are freed with the list, so
 // an entry with a long name costs its bytes and not an allocator header.
@@ -32,42 +31,6 @@ struct LongNameStore {
     NameChunk* newest;  // the chunk that takes the next name; null when none
 };
 static LongNameStore longNameStore = {nullptr};
-
-static bool AllocationAllowed() {
-    if (allocationsBeforeFailure < 0) return true;
-    if (allocationsBeforeFailure == 0) return false;
-    allocationsBeforeFailure--;
-    return true;
-}
-
-void* AllocOrReport(size_t byteCount) {
-    void* block = AllocationAllowed() ? malloc(byteCount) : nullptr;
-    if (block == nullptr) ReportNoMemory();
-    return block;
-}
-
-bool GrowArray(void** arrayPointer, size_t newByteSize) {
-    void* grown = AllocationAllowed() ? realloc(*arrayPointer, newByteSize) : nullptr;
-    if (grown == nullptr) {
-        ReportNoMemory();
-        return false;
-    }
-    *arrayPointer = grown;
-    return true;
-}
-
-void ReportNoMemory() {
-    static const char title[] = "Request canceled";
-    static const char detail[] = "Not enough memory, type any key to abort/continue.";
-    uint8_t input = Attr(INPUT);
-    FillCells(' ', 79, input, Pos(1, 1));
-    FillCells(' ', 79, input, Pos(2, 1));
-    DrawBox(0, 0, 3, 79, input);
-    int titleLength = static_cast<int>(sizeof title - 1);
-    WriteText(title, titleLength, input, Pos(1, 2 + (77 - titleLength) / 2));
-    WriteText(detail, static_cast<int>(sizeof detail - 1), input, Pos(2, 2));
-    GetKey();
-}
 
 // A block of 8 name records, blank-filled so that an unused record reads
 // as an empty name.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qenta/base/memory.h"
 #include "qenta/platform/find_record.h"
 
 // 8-character name, a blank, 5-character extension, NUL, one spare byte.
@@ -49,7 +50,6 @@ bool CreateFileList();
 void ClearFileList();
 bool AddEntry(const char* dirPath, const FindRecord* findRecord, char** dirPathSlot);
 bool ShareDirPath(const char* dirPath, char** dirPathSlot);
-bool GrowArray(void** arrayPointer, size_t newByteSize);
 void SetNameRecord(const char* fileName, int entry);
 NameRecord* NameRecordOf(int entry);
 char* EntryFileName(char* buffer, int entry);
@@ -62,8 +62,6 @@ uint32_t EntryAttrib(int entry);
 uint64_t EntrySize(int entry);
 uint32_t EntryDate(int entry);
 uint32_t EntryTime(int entry);
-void* AllocOrReport(size_t byteCount);
-void ReportNoMemory();
 
 // The window span rule: lineCount - 1 while the lines fit, else the screen
 // rows - 9; -1 for an empty list.
@@ -74,6 +72,3 @@ void ResetView();
 // the parent entry, cut names cut): the display and sort form. EntryFileName
 // gives the real name instead wherever the two differ.
 char* EntryRecordName(char* buffer, int entry);
-// Fault injection for the tests: the number of allocations (AllocOrReport,
-// GrowArray) that still succeed before every further one fails; -1 for none.
-extern int allocationsBeforeFailure;

@@ -25,7 +25,6 @@
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
 
-int32_t LastError = 0;
 FsServiceState fsService = {.countryInfo = {}, .searchDepth = 0};
 
 namespace {

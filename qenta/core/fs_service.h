@@ -25,10 +25,10 @@
 
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_file.h"
+#include "qenta/ui/critical_error.h"
 
-// The last OS/2 return code recorded for the critical-error check; 0 when
-// nothing is pending.
-extern int32_t LastError;
+// LastError, the code pending for the critical-error check, is the
+// dialog's (qenta/ui/critical_error.h).
 
 struct CountryInfo {
     char dateSeparator;

@@ -276,16 +276,3 @@ bool ShiftMarkActive() {
         return false;
     }
 }
-
-void ShowLabels(int shift) {
-    int pair = 0;  // plain
-    if (shift & 0x03)
-        pair = 1;
-    else if (shift & 0x04)
-        pair = 2;
-    else if (shift & 0x08)
-        pair = 3;
-    int row = video.listSpan + 7;
-    PutPadded(options.pfLabels[2 * pair], LINE_WIDTH, Attr(PFKEYS), Pos(row, 0));
-    PutPadded(options.pfLabels[2 * pair + 1], LINE_WIDTH, Attr(PFKEYS), Pos(row + 1, 0));
-}

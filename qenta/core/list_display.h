@@ -8,12 +8,13 @@
 
 #include <cstdint>
 
+#include "qenta/ui/screen.h"
+
 // Marking modes of the footer indicator and of the marking keys.
 enum MarkMode : int { MARK_TOGGLE = 0, MARK_MARK = 1, MARK_UNMARK = 2 };
 
 constexpr int ROW_TEXT_LENGTH = 31;  // columns 49 to 79 of a file line
 constexpr int ROW_TEXT_SIZE = 32;    // one cache slot: the text and a NUL
-constexpr int LIST_FIRST_ROW = 5;    // screen row of window row 0
 constexpr int HEADER_ROW = 4;
 
 struct ListDisplay {
@@ -51,6 +52,11 @@ void FormatRowText(int row, int line);
 // lines use it as well.
 char* BuildRowText(char* out, int line);
 
+// The whole main screen drawn again on the screen size found now: the menu
+// bar, the list window fitted to the new list span, the footer and the
+// labels. Start-up makes it the screen's redrawAll hook.
+void RedrawMainScreen();
+
 // The cursor movement of the main loop by n lines (n = +1/-1 in practice):
 // moves the window by at most one line, keeping the cursor on the middle row
 // with CENTERSCROLL 'Y'. RedrawList performs it, so it lives with the display.
@@ -79,7 +85,6 @@ char* FormatRatio(char* out, uint64_t dividend, uint64_t divisor);
 void ShowMode();
 void ShowShiftMark();
 bool ShiftMarkActive();
-void ShowLabels(int shift);
 // Writes the three changing footer fields: Line=, Size= and M=.
 void ShowFooterCounts();
 // Screen row of the footer for the current screen (H - 3).

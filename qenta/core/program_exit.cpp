@@ -1,11 +1,8 @@
-// Every way out of the program: the exit actions that give back the
-// hard-error mode, the cursor, the keyboard and the terminal, and the two
-// ends that run them (a plain exit with a code, and a fatal service error
-// printed first). The actions themselves are the screen services'.
+// The exit actions that give back the hard-error mode, the cursor, the
+// keyboard and the terminal. The actions themselves are the screen
+// services'; the ends that run them live in qenta/base/fatal_exit.cpp.
 #include "qenta/core/program_exit.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
 #include "qenta/ui/screen.h"
@@ -25,19 +22,4 @@ void RegisterExitActions() {
     atexit(GiveKeyboardBack);
     atexit(GiveCursorBack);
     atexit(AllowHardErrors);
-}
-
-void ExitProgram(int code) {
-    fflush(stdout);
-    exit(code);
-}
-
-void FatalError(int rc, const char* format, ...) {
-    char message[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    WriteStdout(message);
-    ExitProgram(rc);
 }

@@ -1,12 +1,9 @@
-// Ending the program: every way out runs the registered exit actions, which
-// give the keyboard, the cursor shape and the hard-error mode back.
+// The exit actions of start-up: every way out of the program (the ends in
+// qenta/base/fatal_exit.h) runs them, and they give the keyboard, the cursor
+// shape and the hard-error mode back.
 #pragma once
 
-// Registers the three exit actions of start-up (once).
+#include "qenta/base/fatal_exit.h"
+
+// Registers the exit actions (once).
 void RegisterExitActions();
-// Ends the program with code (as the shell sees it: modulo 256).
-[[noreturn]] void ExitProgram(int code);
-// Prints a printf-style message that names the failing service on standard
-// output and ends the program with the OS/2 return code as exit code.
-[[noreturn]] void FatalError(int rc, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));

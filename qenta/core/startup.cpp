@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/base/memory.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
@@ -82,7 +83,14 @@ static int LoadSources() {
     return result;
 }
 
+void InstallLayerHooks() {
+    allocator.reportShortage = ReportNoMemory;
+    screenHooks.redrawAll = RedrawMainScreen;
+    screenHooks.showShiftMark = ShowShiftMark;
+}
+
 int QentaMain(int argc, char** argv) {
+    InstallLayerHooks();
     RegisterExitActions();
     GetCountry();
     SetPrompt();

@@ -32,6 +32,11 @@ struct StartupState {
 };
 extern StartupState startup;
 
+// Connects the layers below to the ones above them: the allocator's
+// shortage report (the messages) and the screen's full redraw (the list
+// display). Start-up calls it first; so does every test set-up.
+void InstallLayerHooks();
+
 // Program entry (main.cpp calls it); returns only through ExitProgram.
 int QentaMain(int argc, char** argv);
 

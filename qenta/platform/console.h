@@ -58,11 +58,11 @@ struct ConsoleBackend {
     bool (*takeResize)();
 };
 
-// The backend in force; the terminal unless a test installs the memory one.
+// The backend in force; the terminal unless a test installs another (the
+// tests' in-memory console lives in their support library).
 extern const ConsoleBackend* console;
 
 extern const ConsoleBackend terminalConsole;
-extern const ConsoleBackend memoryConsole;
 
 // Child programs. The command processor is the program named by COMSPEC,
 // else /bin/sh, started with -c and the line; the caller gives it the

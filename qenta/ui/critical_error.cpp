@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qenta/base/fatal_exit.h"
 #include "qenta/config/options_block.h"
-#include "qenta/core/fs_service.h"
-#include "qenta/core/program_exit.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
+
+int32_t LastError = 0;
 
 // The format offer always formats drive A.
 static const char* const DRIVE_TEXT = " A:";

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qenta/core/list_display.h"
-#include "qenta/core/program_exit.h"
+#include "qenta/base/fatal_exit.h"
 #include "qenta/ui/menu.h"
 
 // The bar that start-up laid out, so that a full-screen redraw after a child
@@ -86,7 +85,7 @@ void DrawMenuBar(MenuBarButton* buttons, int count) {
     }
     if (style == 'B') DrawBox(0, 0, 3, 79, Attr(WINDA));
     ShowLabels(screenState.shiftMode);
-    ShowShiftMark();
+    if (screenHooks.showShiftMark != nullptr) screenHooks.showShiftMark();
     menuBar.buttons = buttons;
     menuBar.count = count;
 }

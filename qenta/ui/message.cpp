@@ -202,3 +202,16 @@ int AltCommand(KeyCode key) {
     CommandPause();
     return 1;
 }
+
+void ReportNoMemory() {
+    static const char title[] = "Request canceled";
+    static const char detail[] = "Not enough memory, type any key to abort/continue.";
+    uint8_t input = Attr(INPUT);
+    FillCells(' ', 79, input, Pos(1, 1));
+    FillCells(' ', 79, input, Pos(2, 1));
+    DrawBox(0, 0, 3, 79, input);
+    int titleLength = static_cast<int>(sizeof title - 1);
+    WriteText(title, titleLength, input, Pos(1, 2 + (77 - titleLength) / 2));
+    WriteText(detail, static_cast<int>(sizeof detail - 1), input, Pos(2, 2));
+    GetKey();
+}

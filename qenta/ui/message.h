@@ -20,6 +20,9 @@ const char* HistoryPrev();
 
 void CommandPause();
 int AltCommand(KeyCode key);
+// The shortage box "Not enough memory" in the message area, left with any
+// key; start-up makes it the allocator's report.
+void ReportNoMemory();
 
 // The fields Prompt can offer: its buffer holds 264 bytes (the field, a
 // spare byte and the NUL).

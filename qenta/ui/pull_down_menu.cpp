@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "qenta/ui/menu.h"
-#include "qenta/core/text_scan.h"
+#include "qenta/base/text_scan.h"
 
 // The one pull-down shown at a time: its place and its items.
 struct PullDownState {

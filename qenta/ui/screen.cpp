@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qenta/core/file_list.h"
-#include "qenta/core/list_display.h"
-#include "qenta/core/program_exit.h"
+#include "qenta/base/fatal_exit.h"
+#include "qenta/base/memory.h"
 #include "qenta/platform/console.h"
 
 VideoState video;
 // The cursor of a terminal that was just taken: the normal shape, visible.
 ScreenState screenState = {false, 0, 0, 0x0607, true, 0x0607, 0, 0, false, false, false, false, 0,
                            0, true};
+ScreenHooks screenHooks = {nullptr, nullptr};
 
 namespace {
 
@@ -247,6 +247,10 @@ void ErrorBeep() { console->beep(0, 0); }
 // records the mode for the dialogs and the child programs.
 void HardErrorsOff() { screenState.hardErrorsOff = true; }
 void HardErrorsOn() { screenState.hardErrorsOff = false; }
+
+void RedrawScreen() {
+    if (screenHooks.redrawAll != nullptr) screenHooks.redrawAll();
+}
 
 void ScreenFlush() { console->flush(); }
 

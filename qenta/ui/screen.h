@@ -48,6 +48,24 @@ struct ScreenState {
 };
 extern ScreenState screenState;
 
+// What the screen calls in the layers above it, set at start-up.
+struct ScreenHooks {
+    // Draws the whole main screen again on the size found now (the list
+    // display's redraw): after a resize, a child program or a dialog that
+    // covered it. Null draws nothing.
+    void (*redrawAll)();
+    // Draws the footer's indicator of marking by Shift when the shift state
+    // calls for it (the list display's ShowShiftMark); the menu bar calls it
+    // with the labels. Null draws nothing.
+    void (*showShiftMark)();
+};
+extern ScreenHooks screenHooks;
+
+// The main screen's rows: the message area and the menu bar on rows 0-3, the
+// list window from LIST_FIRST_ROW, the footer and the two function-key label
+// lines at the bottom.
+constexpr int LIST_FIRST_ROW = 5;  // screen row of window row 0
+
 inline uint8_t Attr(AttrRole role) { return video.attributes[role]; }
 int ShiftModeOf(uint16_t shiftState);
 
@@ -85,7 +103,11 @@ void ErrorBeep();
 void HardErrorsOff();
 void HardErrorsOn();
 int RunCommandLine(const char* command);
+// The whole screen drawn again through screenHooks.redrawAll.
 void RedrawScreen();
+// The two function-key label lines for the shift state's labels: plain,
+// Shift (either shift bit), Ctrl or Alt.
+void ShowLabels(int shift);
 
 // Makes what was drawn visible (the terminal backend buffers its output).
 void ScreenFlush();

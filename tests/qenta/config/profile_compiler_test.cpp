@@ -12,6 +12,7 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
+#include "tests/support/state_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +21,14 @@ namespace {
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(&saved, &options, sizeof saved);
+        ResetGlobalState();
         dir = fs::temp_directory_path() /
               ("qenta_profile_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override {
-        std::memcpy(&options, &saved, sizeof saved);
+        ResetGlobalState();
         fs::remove_all(dir);
     }
     std::string Write(const std::string& name, const std::string& content) {
@@ -42,7 +43,6 @@ protected:
     std::string Label(int line, int column, int count) {
         return std::string(options.pfLabels[line] + column, count);
     }
-    OptionsBlock saved;
     fs::path dir;
 };
 

@@ -13,8 +13,9 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ const std::string BLANK_ROW(80, ' ');
 class ListScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
-        savedCountry = fsService.countryInfo;
+        ResetGlobalState();
         Install(25);
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         fsService.countryInfo.dateFormat = '1';
         fsService.countryInfo.dateSeparator = '.';
@@ -43,16 +42,8 @@ protected:
         fsService.countryInfo.timeSeparator = ':';
         fsService.countryInfo.thousandsSeparator = ',';
         options.CENTERSCROLL = 'N';
-        listDisplay.markMode = MARK_TOGGLE;
-        screenState.shiftMode = 0;
     }
-    void TearDown() override {
-        ClearFileList();
-        options = savedOptions;
-        fsService.countryInfo = savedCountry;
-        screenState.shiftMode = 0;
-        listDisplay.markMode = MARK_TOGGLE;
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     void Install(int rows) {
         MemConsoleInstall(80, rows, true);
@@ -127,8 +118,6 @@ protected:
         return found;
     }
 
-    OptionsBlock savedOptions;
-    CountryInfo savedCountry;
 };
 
 TEST_F(ListScreen, FullRedrawOfASmallListIsTheSnapshot) {
@@ -421,10 +410,10 @@ TEST_F(ListScreen, ACacheThatCannotGrowDrawsNothingFromIt) {
     fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
     fileList.bottomLine = fileList.topLine + fileList.windowSpan;
     FillCells('x', 80 * 50, 0x11, Pos(0, 0));
-    allocationsBeforeFailure = 0;
+    allocator.allocationsBeforeFailure = 0;
     MemPushKey(0x1C0D);  // the key the shortage message waits for
     RedrawList(0, 1);
-    allocationsBeforeFailure = -1;
+    allocator.allocationsBeforeFailure = -1;
     EXPECT_NE(std::string::npos, MemRowText(1, 0, 80).find("Request canceled"));
     // The 25 slots of the old cache hold no text for rows 25 to 41.
     for (int row = LIST_FIRST_ROW; row < 50; row++)

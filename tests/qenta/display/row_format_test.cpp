@@ -8,6 +8,7 @@
 
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr uint32_t PackTime(int hour, int minute, int second = 0) {
 
 class RowFormat : public ::testing::Test {
 protected:
-    void SetUp() override { saved = fsService.countryInfo; }
-    void TearDown() override { fsService.countryInfo = saved; }
+    void SetUp() override { ResetGlobalState(); }
+    void TearDown() override { ResetGlobalState(); }
     void Country(char dateFormat, char dateSeparator, char timeFormat = '1',
                  char timeSeparator = ':', char thousands = ',') {
         fsService.countryInfo.dateFormat = dateFormat;
@@ -30,7 +31,6 @@ protected:
         fsService.countryInfo.timeSeparator = timeSeparator;
         fsService.countryInfo.thousandsSeparator = thousands;
     }
-    CountryInfo saved;
 };
 
 struct DateCase {

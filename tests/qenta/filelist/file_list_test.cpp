@@ -10,8 +10,9 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -39,16 +40,13 @@ std::string RecordName(int entry) {
 class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGlobalState();
         MemConsoleInstall(80, 25, true);
         VideoInit();
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         MemClearRecords();
     }
-    void TearDown() override {
-        allocationsBeforeFailure = -1;
-        ClearFileList();
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     // count entries NAME0000.DAT ... from one directory search.
     void AddNumbered(int count, const char* dir = "C:\\DATA") {
@@ -107,9 +105,9 @@ TEST_F(FileListTest, FailedGrowthLeavesTheListAsItWas) {
         FindRecord record = Record("LAST.DAT");
         MemClearRecords();
         MemPushKey(0x1C0D);
-        allocationsBeforeFailure = allowed + 1;  // the path string, then the resizes
+        allocator.allocationsBeforeFailure = allowed + 1;  // the path string, then the resizes
         EXPECT_FALSE(AddEntry("D:\\NEW", &record, &slot));
-        allocationsBeforeFailure = -1;
+        allocator.allocationsBeforeFailure = -1;
         EXPECT_TRUE(NoMemoryShown());
         EXPECT_EQ(512, fileList.capacity);
         EXPECT_EQ(511, fileList.entryCount);
@@ -212,13 +210,13 @@ TEST_F(FileListTest, NameBlockThatCouldNotBeHadIsObtainedFirstNextTime) {
     AddNumbered(7);
     char* slot = nullptr;
     FindRecord eighth = Record("EIGHTH.DAT"), ninth = Record("NINTH.DAT");
-    allocationsBeforeFailure = 1;  // the path string; the next block fails
+    allocator.allocationsBeforeFailure = 1;  // the path string; the next block fails
     EXPECT_FALSE(AddEntry("C:\\DATA", &eighth, &slot));
     EXPECT_EQ(8, fileList.entryCount);  // the entry itself stays
     EXPECT_EQ(nullptr, fileList.nameBlocks[1]);
     EXPECT_FALSE(AddEntry("C:\\DATA", &ninth, &slot));
     EXPECT_EQ(8, fileList.entryCount);
-    allocationsBeforeFailure = -1;
+    allocator.allocationsBeforeFailure = -1;
     ASSERT_TRUE(AddEntry("C:\\DATA", &ninth, &slot));
     EXPECT_EQ("EIGHTH.DAT", FileName(7));
     EXPECT_EQ("NINTH.DAT", FileName(8));
@@ -229,9 +227,9 @@ TEST_F(FileListTest, FailedCreationReportsAndLeavesNothingToFree) {
     for (int allowed = 0; allowed < 11; allowed++) {
         SCOPED_TRACE(allowed);
         int underruns = MemKeyUnderruns();
-        allocationsBeforeFailure = allowed;
+        allocator.allocationsBeforeFailure = allowed;
         EXPECT_FALSE(CreateFileList());
-        allocationsBeforeFailure = -1;
+        allocator.allocationsBeforeFailure = -1;
         EXPECT_EQ(0, fileList.capacity);
         EXPECT_EQ(-1, fileList.windowSpan);
         EXPECT_EQ(underruns + 2, MemKeyUnderruns());  // reported by the allocation and by the list

@@ -11,7 +11,7 @@
 
 #include "fs_fixture.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/platform/host_device.h"
 #include "qenta/platform/host_errors.h"
 

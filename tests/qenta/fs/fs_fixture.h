@@ -14,9 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 // The whole content of a host file ("" when it cannot be read).
 inline std::string Content(const std::string& path) {
@@ -55,6 +56,7 @@ protected:
     std::string dRoot;  // host directory of D:
 
     void SetUp() override {
+        ResetGlobalState();
         char pattern[] = "/tmp/qenta_fs_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;

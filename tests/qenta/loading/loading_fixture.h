@@ -22,15 +22,16 @@
 #include "qenta/core/loader.h"
 #include "qenta/core/startup.h"
 #include "qenta/listcmds/list_file.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 class LoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
+        ResetGlobalState();
         char pattern[] = "/tmp/qenta-load-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         root = pattern;
@@ -46,20 +47,14 @@ protected:
         options.SHOWDIRS = 'N';
         startup.SubtreeMode = 0;
         strcpy(startup.SortSpec, "DD");
-        startup.RefreshString[0] = 0;
         loader.changeToFlag = false;
-        LastError = 0;
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         MemClearRecords();
     }
     void TearDown() override {
         EXPECT_EQ(0, HostOpenSearches());
         EXPECT_EQ(0, fsService.searchDepth);
-        ClearFileList();
-        options = savedOptions;
-        loader.listFileReader = ReadListFile;
-        allocationsBeforeFailure = -1;
+        ResetGlobalState();
         std::string command = "rm -rf '" + root + "'";
         ASSERT_EQ(0, system(command.c_str()));
     }
@@ -111,5 +106,4 @@ protected:
     }
 
     std::string root;
-    OptionsBlock savedOptions;
 };

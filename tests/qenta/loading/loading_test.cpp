@@ -267,9 +267,9 @@ TEST_F(LoadingTest, MemoryShortageStopsTheSearchKeepingWhatWasAdded) {
     for (int i = 0; i < 20; i++) MakeFile("c/MANY/F" + std::to_string(100 + i) + ".DAT");
     MemPushKey(KEY_ENTER);
     startup.SubtreeMode = 1;
-    allocationsBeforeFailure = 1;  // the path string; the second name block fails
+    allocator.allocationsBeforeFailure = 1;  // the path string; the second name block fails
     EXPECT_EQ(1, Load("C:\\MANY", 0));
-    allocationsBeforeFailure = -1;
+    allocator.allocationsBeforeFailure = -1;
     EXPECT_EQ(8, fileList.entryCount);
     EXPECT_NE(std::string::npos, MemRowText(1).find("Request canceled"));
 }

@@ -87,7 +87,7 @@ TEST_F(StartUpDeathTest, ListThatCannotBeCreatedEndsWithMinusOne) {
     EXPECT_EXIT(
         {
             // The row texts are the only allocation before the list's.
-            allocationsBeforeFailure = 1;
+            allocator.allocationsBeforeFailure = 1;
             RunStartUp({});
         },
         ::testing::ExitedWithCode(255), "");

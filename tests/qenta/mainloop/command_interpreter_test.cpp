@@ -10,7 +10,8 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/command_interpreter.h"
-#include "qenta/core/text_scan.h"
+#include "qenta/base/text_scan.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -30,15 +31,11 @@ void InstallRecorders(std::integer_sequence<int, Rows...>) {
 class CommandStrings : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int row = 0; row <= COMMAND_COUNT; row++) savedTable[row] = CommandTable[row];
-        savedOptions = options;
+        ResetGlobalState();
         InstallRecorders(std::make_integer_sequence<int, COMMAND_COUNT>());
         calls.clear();
     }
-    void TearDown() override {
-        for (int row = 0; row <= COMMAND_COUNT; row++) CommandTable[row] = savedTable[row];
-        options = savedOptions;
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     // Runs text and gives the handler calls joined with blanks.
     std::string Run(const char* text, int* result) {
@@ -52,8 +49,6 @@ protected:
         return joined;
     }
 
-    CommandRow savedTable[COMMAND_COUNT + 1];
-    OptionsBlock savedOptions;
 };
 
 TEST_F(CommandStrings, WordsAndAbbreviationsFindTheirRow) {
@@ -151,7 +146,6 @@ TEST_F(CommandStrings, FunctionKeyRunsItsSlot) {
     EXPECT_STREQ("MARK~QUIT", options.pfCommands[2]);
     // The default F1 slot holds blanks only: nothing runs.
     calls.clear();
-    strcpy(options.pfCommands[0], savedOptions.pfCommands[0]);
     EXPECT_EQ(1, RunFunctionKey(0x3B00));
     EXPECT_TRUE(calls.empty());
 }

@@ -17,9 +17,10 @@
 #include "qenta/core/list_display.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/listcmds/mark.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 constexpr uint16_t SHIFT_LEFT = 0x02, CAPS_LOCK = 0x40;
 
@@ -40,7 +41,7 @@ inline void Keys(std::initializer_list<KeyCode> keys) {
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
+        ResetGlobalState();
         options.CENTERSCROLL = 'N';
         options.SCROLLBEEP = 'Y';
         options.ESCTOQUIT = 'Y';
@@ -50,21 +51,11 @@ protected:
         MemConsoleInstall(80, 25, true);
         VideoInit();
         ASSERT_TRUE(AllocRowTexts(video.rows));
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
-        mainLoop = MainLoopState{menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false, 0, 0};
         screenState.waitingForKey = true;
-        listDisplay.markMode = MARK_TOGGLE;
-        screenState.shiftMode = 0;
     }
-    void TearDown() override {
-        ClearFileList();
-        options = savedOptions;
-        listDisplay.markMode = MARK_TOGGLE;
-        screenState.shiftMode = 0;
-        for (MenuBarButton& button : menuBarButtons) button.handler = nullptr;
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     // n files FILE0000.DAT ..., the window at the top, the screen drawn.
     void AddFiles(int n) {
@@ -146,5 +137,4 @@ protected:
         return MemCell(3, column).character == 0xC9 && MemCell(3, column).attribute == Attr(MENU);
     }
 
-    OptionsBlock savedOptions;
 };

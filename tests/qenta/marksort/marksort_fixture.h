@@ -13,8 +13,9 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/startup.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 
 // The KeyCode of a typed letter as the US layout gives it.
@@ -34,30 +35,18 @@ constexpr uint32_t PackTime(int hour, int minute) { return minute << 5 | hour <<
 class MarkSortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
-        strcpy(savedSortSpec, startup.SortSpec);
-        strcpy(savedRefresh, startup.RefreshString);
+        ResetGlobalState();
         MemConsoleInstall(80, 25, true);
         VideoInit();
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         options.SETMARK = 0x10;
         options.SAFECHAR = static_cast<char>(0xF1);
         options.SAFEMARK = 'Y';
         options.MENUTOSTAY = 'N';
         options.THERMO = 'N';
-        startup.SortSpec[0] = 0;
-        startup.RefreshString[0] = 0;
-        fileList.sortKey = -1;
-        listDisplay.markMode = MARK_TOGGLE;
         MemClearRecords();
     }
-    void TearDown() override {
-        ClearFileList();
-        options = savedOptions;
-        strcpy(startup.SortSpec, savedSortSpec);
-        strcpy(startup.RefreshString, savedRefresh);
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     struct File {
         const char* name;
@@ -147,9 +136,6 @@ protected:
         for (KeyCode k : keys) MemPushKey(k);
     }
 
-    OptionsBlock savedOptions;
-    char savedSortSpec[SORT_SPEC_MAX + 1];
-    char savedRefresh[REFRESH_STRING_MAX + 2];
     char* pathSlot = nullptr;
     const char* lastDir = nullptr;
 };

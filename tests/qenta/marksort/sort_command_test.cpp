@@ -158,10 +158,10 @@ TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
 TEST_F(SortCommandTest, AShortageOfMemoryIsReportedAndNothingIsSortedOrRecorded) {
     AddFourFiles();
     strcpy(startup.SortSpec, "DD");
-    allocationsBeforeFailure = 0;
+    allocator.allocationsBeforeFailure = 0;
     Keys({KEY_ENTER});
     Sort("NAME A");
-    allocationsBeforeFailure = -1;
+    allocator.allocationsBeforeFailure = -1;
     EXPECT_EQ(Order(), "0123");
     EXPECT_STREQ(startup.SortSpec, "DD");
     EXPECT_STREQ(startup.RefreshString, "");
@@ -251,10 +251,10 @@ TEST_F(SortCommandTest, CountMarkedDirectoriesCountsSearchesAndRestoresTheOrder)
 
 TEST_F(SortCommandTest, CountMarkedDirectoriesReportsAShortageAndCountsNothing) {
     AddFiles({{"A.TXT", 1, 0, 'M'}});
-    allocationsBeforeFailure = 0;
+    allocator.allocationsBeforeFailure = 0;
     Keys({KEY_ENTER, KEY_ENTER});
     int count = CountMarkedDirectories();
-    allocationsBeforeFailure = -1;
+    allocator.allocationsBeforeFailure = -1;
     EXPECT_EQ(count, 0);
     EXPECT_NE(MemRowText(2).find("Not enough memory"), std::string::npos);
     EXPECT_EQ(Order(), "0");

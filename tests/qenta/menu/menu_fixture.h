@@ -9,9 +9,10 @@
 #include <string>
 
 #include "qenta/config/options_block.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 // Role letters of the attribute pictures; '.' is a cell nothing wrote.
 inline char RoleLetter(uint8_t attribute) {
@@ -41,25 +42,23 @@ inline std::string Runs(std::initializer_list<std::pair<int, char>> runs) {
 class MenuScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
+        ResetGlobalState();
         for (int r = 0; r < ATTR_ROLE_COUNT; r++) options.colourAttributes[r] = 0x20 + r;
         options.WINDOW = 'A';
         options.SHADOWBOXES = 'N';
         MemConsoleInstall(80, 25, true);
         VideoInit();
-        screenState.shiftMode = 0;
         // Something in every cell of the message area, to see what is blanked.
         for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
         MemClearRecords();
     }
-    void TearDown() override { options = savedOptions; }
+    void TearDown() override { ResetGlobalState(); }
 
     // Keys for the next GetKey calls.
     static void Keys(std::initializer_list<KeyCode> keys) {
         for (KeyCode k : keys) MemPushKey(k);
     }
 
-    OptionsBlock savedOptions;
 };
 
 // The KeyCode of a typed letter or digit (scan code of the US layout).

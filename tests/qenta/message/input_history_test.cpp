@@ -7,13 +7,14 @@
 
 #include "qenta/ui/input_history.h"
 #include "qenta/ui/message.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
 class History : public ::testing::Test {
 protected:
-    void SetUp() override { HistoryClear(); }
-    void TearDown() override { HistoryClear(); }
+    void SetUp() override { ResetGlobalState(); }
+    void TearDown() override { ResetGlobalState(); }
 
     static std::string Entry(int offset) { return inputHistory.text + offset; }
     // n entries of 49 characters: 50 bytes each, so used = 50 * n.

@@ -14,10 +14,11 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/input_history.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 // A typed character (the scan code does not matter to the editor).
 inline KeyCode Char(char c) { return 0x1E00 | static_cast<uint8_t>(c); }
@@ -52,7 +53,7 @@ inline ConsoleBackend recordingConsole;
 class MessageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
+        ResetGlobalState();
         for (int r = 0; r < ATTR_ROLE_COUNT; r++) options.colourAttributes[r] = 0x20 + r;
         options.SHADOWBOXES = 'N';
         memset(options.altCommands, 0, sizeof options.altCommands);
@@ -62,24 +63,14 @@ protected:
         recordingConsole.readKey = RecordingReadKey;
         console = &recordingConsole;
         cursorAtReads.clear();
-        HistoryClear();
-        LastError = 0;
         messageState.CommandQuiet = false;
-        messageState.altCommandRunner = nullptr;
         // The pause and the format path redraw the (empty) list.
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         // Something in every cell of the message area, to see what is blanked.
         for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
         MemClearRecords();
     }
-    void TearDown() override {
-        options = savedOptions;
-        HistoryClear();
-        LastError = 0;
-        messageState.altCommandRunner = nullptr;
-        ClearFileList();
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     static void SetAltSlot(int letter, const char* text) {
         strncpy(options.altCommands[letter], text, COMMAND_SLOT_SIZE - 1);
@@ -90,7 +81,6 @@ protected:
         return n;
     }
 
-    OptionsBlock savedOptions;
 };
 
 // Row text as the frame shows it: '+' corners, '=' top and bottom edges,

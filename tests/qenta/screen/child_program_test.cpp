@@ -14,14 +14,16 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/platform/console.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
 class ChildProgram : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGlobalState();
         const char* comspec = getenv("COMSPEC");
         hadComspec = comspec != nullptr;
         if (hadComspec) savedComspec = comspec;
@@ -123,6 +125,7 @@ TEST_F(ChildProgram, AProgramThatIsNotExecutableCountsAsNotFound) {
 class RedrawAfterResize : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGlobalState();
         MemConsoleInstall(80, 25, true);
         VideoInit();
         ClearFileList();
@@ -136,12 +139,8 @@ protected:
             ASSERT_TRUE(AddEntry("C:\\DATA", &record, &pathSlot));
         }
         fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
-        savedOptions = options;
     }
-    void TearDown() override {
-        ClearFileList();
-        options = savedOptions;
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     void View(int top, int bottom, int cursor) {
         fileList.topLine = top;
@@ -149,7 +148,6 @@ protected:
         fileList.cursorLine = cursor;
     }
 
-    OptionsBlock savedOptions;
 };
 
 TEST_F(RedrawAfterResize, ATallerScreenGetsTheLongerWindow) {
@@ -209,6 +207,7 @@ TEST_F(RedrawAfterResize, AResizeEventRedrawsBeforeTheNextKeyActs) {
 }
 
 TEST(RedrawEmptyList, TheCursorStaysOnLineZero) {
+    ResetGlobalState();
     MemConsoleInstall(80, 25, true);
     VideoInit();
     ClearFileList();

@@ -23,6 +23,7 @@
 #include "qenta/platform/console.h"
 #include "qenta/platform/term_keys.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_
     setenv("TERM", "xterm-256color", 1);
     unsetenv("NO_COLOR");
     unsetenv("COMSPEC");
+    ResetGlobalState();
     console = &terminalConsole;
     RegisterExitActions();
     VideoInit();

@@ -9,19 +9,20 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGlobalState();
         MemConsoleInstall(80, 25, true);
-        savedOptions = options;
         VideoInit();
     }
-    void TearDown() override { options = savedOptions; }
+    void TearDown() override { ResetGlobalState(); }
 
     // Fills the whole screen with one cell so that a test sees what a call
     // left alone.
@@ -29,7 +30,6 @@ protected:
         FillCells(character, video.cellCount, attribute, 0);
     }
 
-    OptionsBlock savedOptions;
 };
 
 std::string Repeat(char c, int n) { return std::string(n, c); }
@@ -105,9 +105,9 @@ TEST_F(ScreenTest, WritePaddedPadsOrCutsToTheWidth) {
 TEST_F(ScreenTest, WritePaddedWithoutItsBufferReportsAndWritesNothing) {
     Paint('-', 0x07);
     MemPushKey(0x1C0D);
-    allocationsBeforeFailure = 0;
+    allocator.allocationsBeforeFailure = 0;
     WritePadded("ab", 5, 0x4F, Pos(10, 10));
-    allocationsBeforeFailure = -1;
+    allocator.allocationsBeforeFailure = -1;
     EXPECT_EQ(MemRowText(10, 10, 5), "-----");
     EXPECT_NE(MemRowText(1).find("Request canceled"), std::string::npos);
     EXPECT_EQ(MemPendingKeys(), 0u);  // the report waited for its key
@@ -265,6 +265,7 @@ TEST_F(ScreenTest, RestoreCursorPutsTheStartUpShapeBack) {
 }
 
 TEST(VideoInit, ColourAndMonoPickTheirHalvesOfTheOptionsBlock) {
+    ResetGlobalState();
     MemConsoleInstall(80, 25, true);
     VideoInit();
     EXPECT_TRUE(video.colour);
@@ -280,6 +281,7 @@ TEST(VideoInit, ColourAndMonoPickTheirHalvesOfTheOptionsBlock) {
 }
 
 TEST(VideoInit, TakesTheSizeOfTheScreen) {
+    ResetGlobalState();
     MemConsoleInstall(80, 50, true);
     VideoInit();
     EXPECT_EQ(video.columns, 80);

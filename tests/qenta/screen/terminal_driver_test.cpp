@@ -13,6 +13,7 @@
 #include "qenta/core/program_exit.h"
 #include "qenta/platform/console.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void DrawKnownScreen() {
 
 TEST(TerminalDriver, DrawsAndEchoesKeys) {
     if (getenv("QENTA_TERMINAL_DRIVER") == nullptr) GTEST_SKIP() << "run by terminal_backend.sh";
+    ResetGlobalState();
     console = &terminalConsole;
     RegisterExitActions();
     VideoInit();

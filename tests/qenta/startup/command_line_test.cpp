@@ -11,8 +11,9 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/startup.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 namespace {
 
@@ -36,23 +37,18 @@ void DumpStdout() { fputs(MemStdout().c_str(), stderr); }
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = options;
+        ResetGlobalState();
         MemConsoleInstall(80, 25, true);
         VideoInit();
         MemClearRecords();
-        startup.RefreshString[0] = 0;
     }
-    void TearDown() override {
-        options = savedOptions;
-        startup.RefreshString[0] = 0;
-    }
+    void TearDown() override { ResetGlobalState(); }
 
     void Parse(std::vector<std::string> words) {
         Arguments arguments(std::move(words));
         ParseCommandLine(arguments.count(), arguments.values(), startup.SourceString);
     }
 
-    OptionsBlock savedOptions;
 };
 
 struct ParseCase {

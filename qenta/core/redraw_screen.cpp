@@ -1,6 +1,6 @@
-// RedrawScreen: the whole screen drawn again after a child program, a
-// critical-error dialog or a resize of the terminal, on the screen size
-// found now.
+// The whole main screen drawn again after a child program, a critical-error
+// dialog or a resize of the terminal, on the screen size found now. The
+// screen services reach it through their redrawAll hook (RedrawScreen).
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/ui/menu.h"
@@ -21,7 +21,7 @@ void FitView() {
 
 }  // namespace
 
-void RedrawScreen() {
+void RedrawMainScreen() {
     ClearScreen();
     VideoInit();
     FitView();

@@ -2,7 +2,7 @@
 // services write into, a scripted queue of key records, and records of the
 // cursor, the beeps and what went to standard output. It models only what a
 // test asserts on; it never touches a terminal.
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 
 #include <algorithm>
 #include <deque>

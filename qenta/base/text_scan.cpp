@@ -1,5 +1,5 @@
 // Blank and word stepping over NUL-terminated command texts.
-#include "qenta/core/text_scan.h"
+#include "qenta/base/text_scan.h"
 
 const char* SkipBlanks(const char* p) {
     while (*p == ' ') p++;

@@ -8,6 +8,8 @@
 
 #include "qenta/platform/console.h"
 
+extern const ConsoleBackend memoryConsole;
+
 struct MemoryCell {
     uint8_t character;
     uint8_t attribute;
