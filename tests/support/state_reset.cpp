@@ -17,6 +17,7 @@
 #include "qenta/core/main_loop.h"
 #include "qenta/core/startup.h"
 #include "qenta/listcmds/sort.h"
+#include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/input_history.h"
@@ -41,6 +42,7 @@ struct GlobalSnapshot {
     ScreenState screenState;
     Allocator allocator;
     HostFaults hostFaults;
+    HostCopyProgressHook hostCopyProgress;
     MenuBarButton menuBarButtons[MENU_BAR_BUTTON_COUNT];
     CommandRow commandTable[COMMAND_COUNT + 1];
 };
@@ -62,6 +64,7 @@ void SnapshotGlobalState() {
     snapshot.screenState = screenState;
     snapshot.allocator = allocator;
     snapshot.hostFaults = hostFaults;
+    snapshot.hostCopyProgress = hostCopyProgress;
     memcpy(snapshot.menuBarButtons, menuBarButtons, sizeof menuBarButtons);
     memcpy(snapshot.commandTable, CommandTable, sizeof CommandTable);
     snapshot.taken = true;
@@ -72,6 +75,7 @@ void ResetGlobalState() {
     if (!snapshot.taken) SnapshotGlobalState();
     allocator = snapshot.allocator;
     hostFaults = snapshot.hostFaults;
+    hostCopyProgress = snapshot.hostCopyProgress;
     ClearFileList();
     fileList = snapshot.fileList;  // emptied: only the view and the sort key differ
     options = snapshot.options;

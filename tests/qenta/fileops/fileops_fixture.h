@@ -16,7 +16,7 @@
 #include "qenta/fs/fs_fixture.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_faults.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 
 inline KeyCode Key(char c) { return 0x1E00 | static_cast<uint8_t>(c); }
 inline void PushKeys(std::initializer_list<KeyCode> keys) {
