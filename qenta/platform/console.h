@@ -19,10 +19,13 @@ struct ConsoleKey {
 constexpr uint8_t KEY_STATUS_SHIFT_REPORT = 0x01;
 constexpr uint8_t KEY_STATUS_CHARACTER = 0x40;
 
+constexpr int CONSOLE_NO_MEMORY = 8;
+
 struct ConsoleBackend {
     const char* name;
-    // Takes the device; 0 and the size on success, non-zero when there is
-    // no usable device (no terminal). On a device already open it only
+    // Takes the device; 0 and the size on success, CONSOLE_NO_MEMORY when
+    // memory ran out while setting it up, another non-zero value when there
+    // is no usable device (no terminal). On a device already open it only
     // reports the current size again (a new screen set-up).
     int (*open)(int* columns, int* rows, bool* colour);
     // Gives the device back in its normal mode (also on every way out).

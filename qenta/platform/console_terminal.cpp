@@ -45,6 +45,7 @@ struct TerminalConsole {
     SCREEN* screen;                // ncurses screen, made once by the first open
     bool colour;                   // colour pairs in use (else the monochrome set)
     bool utf8;                     // the locale can show the glyphs
+    bool noMemory;                 // newterm failed for want of memory
     bool kittyAvailable;           // the terminal answered the kitty keyboard query
     bool kittyPushed;              // our flags are on the terminal's stack now
     bool metaEscapeWanted;         // an xterm without the kitty protocol: Alt must send Esc
@@ -391,8 +392,12 @@ bool EnsureScreen() {
     int delay = escDelay != nullptr ? atoi(escDelay) : 0;
     term.escTimeout = delay > 0 && delay <= 5000 ? delay : ESC_TIMEOUT_MS;
     term.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    errno = 0;
     term.screen = newterm(nullptr, stdout, stdin);
-    if (term.screen == nullptr) return false;
+    if (term.screen == nullptr) {
+        term.noMemory = errno == ENOMEM;
+        return false;
+    }
     const char* noColour = getenv("NO_COLOR");
     // COLORS is known only after start_color; terminfo tells before.
     term.colour = has_colors() && tigetnum("colors") >= 8 && (noColour == nullptr || noColour[0] == 0);
@@ -457,7 +462,7 @@ void ReportSize(int* columns, int* rows, bool* colour) {
 }
 
 int TermOpen(int* columns, int* rows, bool* colour) {
-    if (term.mode != TERM_FULL && !EnterFullScreen()) return 1;
+    if (term.mode != TERM_FULL && !EnterFullScreen()) return term.noMemory ? CONSOLE_NO_MEMORY : 1;
     CheckWindowSize();
     ReportSize(columns, rows, colour);
     return 0;

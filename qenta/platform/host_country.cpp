@@ -2,12 +2,14 @@
 // that the rest of the program keeps printing numbers the C way.
 #include "qenta/platform/host_country.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
 
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 
 namespace {
 
@@ -90,13 +92,26 @@ void CountryFromFormats(const char* dateFormat, const char* timeFormat, const ch
     out->thousandsSeparator = first == '\0' ? ',' : (first & 0x80) ? ' ' : first;
 }
 
+// newlocale, failable for the tests (a shortage of memory).
+locale_t NewLocale(const char* name) {
+    int injected = HostFault(CALL_LOCALE);
+    if (injected == 0) return newlocale(LC_ALL_MASK, name, locale_t(0));
+    errno = injected;
+    return locale_t(0);
+}
+
 int HostCountryInfo(HostCountry* out) {
-    locale_t locale = newlocale(LC_ALL_MASK, "", locale_t(0));
+    locale_t locale = NewLocale("");
     int rc = NO_ERROR;
     if (locale == locale_t(0)) {
-        locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        rc = ERROR_INVALID_PARAMETER;
-        if (locale == locale_t(0)) return rc;
+        rc = errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER;
+        locale = NewLocale("C");
+    }
+    // Without even the C locale its formats still stand, so that no date
+    // is drawn with a separator of nothing.
+    if (locale == locale_t(0)) {
+        CountryFromFormats("%m/%d/%y", "%H:%M:%S", "", out);
+        return rc;
     }
     CountryFromFormats(nl_langinfo_l(D_FMT, locale), nl_langinfo_l(T_FMT, locale),
                        nl_langinfo_l(THOUSEP, locale), out);

@@ -22,6 +22,7 @@ enum HostCall : int {
     CALL_RENAME,    // renaming or moving a file
     CALL_MKDIR,     // creating a directory
     CALL_STATFS,    // size and free space of a drive
+    CALL_LOCALE,    // making the locale the country formats come from
     CALL_COUNT
 };
 

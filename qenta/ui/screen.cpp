@@ -90,6 +90,8 @@ void VideoInit() {
     video.colour = colour;
     video.attributes = colour ? options.colourAttributes : options.monoAttributes;
     video.cursors = colour ? options.colourCursors : options.monoCursors;
+    // A shortage of memory is no small screen, and is told as what it is.
+    if (rc == CONSOLE_NO_MEMORY) FatalError(1, "Not enough memory to start QENTA.\n");
     if (rc != 0 || rows < MIN_ROWS || columns < MIN_COLUMNS)
         FatalError(1, "QENTA requires a minimum of an\n"
                       "80 column by 25 row display.\n");

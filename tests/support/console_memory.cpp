@@ -16,6 +16,7 @@ struct MemoryConsole {
     int nextColumns;                // size the next open()/resume() reports
     int nextRows;
     bool noTerminal;                // open() fails
+    bool noMemory;                  // open() fails for want of memory
     bool isOpen;                    // taken and not suspended
     bool resizePending;             // takeResize() answers true once
     int suspends;                   // suspend() calls
@@ -44,6 +45,7 @@ MemoryCell* CellAt(int row, int column) {
 }
 
 int MemOpen(int* columns, int* rows, bool* colour) {
+    if (mem.noMemory) return CONSOLE_NO_MEMORY;
     if (mem.noTerminal) return 1;
     if (mem.nextColumns != mem.columns || mem.nextRows != mem.rows) ResizeGrid();
     mem.isOpen = true;
@@ -147,6 +149,7 @@ void MemConsoleInstall(int columns, int rows, bool colour) {
     mem.nextColumns = columns;
     mem.nextRows = rows;
     mem.noTerminal = false;
+    mem.noMemory = false;
     mem.isOpen = false;
     mem.resizePending = false;
     mem.suspends = 0;
@@ -160,6 +163,8 @@ void MemConsoleInstall(int columns, int rows, bool colour) {
 }
 
 void MemConsoleSetNoTerminal(bool noTerminal) { mem.noTerminal = noTerminal; }
+
+void MemConsoleSetNoMemory(bool noMemory) { mem.noMemory = noMemory; }
 
 void MemConsoleResize(int columns, int rows) {
     mem.nextColumns = columns;

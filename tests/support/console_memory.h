@@ -20,6 +20,8 @@ struct MemoryCell {
 void MemConsoleInstall(int columns = 80, int rows = 25, bool colour = true);
 // open() fails as on a machine without a terminal.
 void MemConsoleSetNoTerminal(bool noTerminal);
+// open() fails as when memory ran out setting the terminal up.
+void MemConsoleSetNoMemory(bool noMemory);
 // The size that the next open()/resume() reports (a resize).
 void MemConsoleResize(int columns, int rows);
 // A resize event: takeResize() reports it once (together with

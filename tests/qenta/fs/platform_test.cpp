@@ -9,6 +9,7 @@
 #include "qenta/platform/drive_info.h"
 #include "qenta/platform/host_country.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ TEST_F(ErrnoPathTest, MissingFileIs2MissingDirectoryOnTheWayIs3) {
     EXPECT_EQ(OsErrorForPath(ENOENT, (cRoot + "/nofile").c_str()), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(OsErrorForPath(ENOENT, (cRoot + "/nodir/nofile").c_str()), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(OsErrorForPath(EACCES, (cRoot + "/nodir/nofile").c_str()), ERROR_ACCESS_DENIED);
+    // A loop of links leads nowhere, like a dangling link: no failing disk.
+    EXPECT_EQ(OsErrorForPath(ELOOP, (cRoot + "/loop").c_str()), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OsErrorForPath(ELOOP, (cRoot + "/loop/x/y").c_str()), ERROR_PATH_NOT_FOUND);
 }
 
 TEST(CountryTest, FormatsOfTheLocale) {
@@ -81,6 +85,19 @@ TEST(CountryTest, GetCountryFillsTheRecordAsDigits) {
     EXPECT_EQ(fsService.countryInfo.timeSeparator, ':');
     EXPECT_EQ(fsService.countryInfo.thousandsSeparator, ',');
     unsetenv("LC_ALL");
+}
+
+// Without memory for a locale the shortage is said as memory (8), and the
+// C formats stand in, so no date is drawn with a separator of nothing.
+TEST(CountryTest, AShortageOfMemoryIsToldAsMemory) {
+    HostFaultsClear();
+    hostFaults.callErrno[CALL_LOCALE] = ENOMEM;
+    HostCountry country = {};
+    EXPECT_EQ(HostCountryInfo(&country), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(country.dateSeparator, '/');
+    EXPECT_EQ(country.timeSeparator, ':');
+    EXPECT_EQ(country.thousandsSeparator, ',');
+    HostFaultsClear();
 }
 
 class DriveInfoTest : public DriveFixture {};

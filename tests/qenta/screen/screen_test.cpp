@@ -297,9 +297,10 @@ TEST(VideoInit, TakesTheSizeOfTheScreen) {
 
 // The fatal exit prints through the console; the memory console's record is
 // copied to stderr at exit so that the death test can see it.
-void VideoInitOn(int columns, int rows, bool noTerminal) {
+void VideoInitOn(int columns, int rows, bool noTerminal, bool noMemory = false) {
     MemConsoleInstall(columns, rows, true);
     MemConsoleSetNoTerminal(noTerminal);
+    MemConsoleSetNoMemory(noMemory);
     atexit([] { fputs(MemStdout().c_str(), stderr); });
     VideoInit();
     exit(0);
@@ -311,6 +312,9 @@ TEST(VideoInitDeathTest, TooSmallOrNoTerminalEndsWithTheMinimumMessage) {
     EXPECT_EXIT(VideoInitOn(79, 25, false), ::testing::ExitedWithCode(1), message);
     EXPECT_EXIT(VideoInitOn(80, 25, true), ::testing::ExitedWithCode(1), message);
     EXPECT_EXIT(VideoInitOn(80, 25, false), ::testing::ExitedWithCode(0), "");
+    // Memory that ran out while the terminal was set up is no small screen.
+    EXPECT_EXIT(VideoInitOn(80, 25, false, true), ::testing::ExitedWithCode(1),
+                "^Not enough memory to start QENTA.\n$");
 }
 
 }  // namespace
