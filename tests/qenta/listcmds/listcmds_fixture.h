@@ -26,7 +26,7 @@
 #include "qenta/core/startup.h"
 #include "qenta/listcmds/list_file.h"
 #include "qenta/listcmds/mark.h"
-#include "qenta/platform/console_memory.h"
+#include "tests/support/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/input_history.h"
