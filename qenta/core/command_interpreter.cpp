@@ -9,6 +9,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/base/text_scan.h"
+#include "qenta/fileops/rename_command.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"
@@ -19,7 +20,6 @@ void CopyPlaceholder(char*) {}
 void ErasePlaceholder(char*) {}
 void MovePlaceholder(char*) {}
 void AttributePlaceholder(char*) {}
-void RenamePlaceholder(char*) {}
 void SubcopyPlaceholder(char*) {}
 
 // The order is part of the abbreviation rule: a word matches the first row
@@ -35,7 +35,7 @@ CommandRow CommandTable[COMMAND_COUNT + 1] = {
     {"ERASE    ", ErasePlaceholder},
     {"MOVE     ", MovePlaceholder},
     {"ATTRIBUTE", AttributePlaceholder},
-    {"RENAME   ", RenamePlaceholder},
+    {"RENAME   ", RenameCommand},
     {"SUBCOPY  ", SubcopyPlaceholder},
     {"TOP      ", TopCommand},
     {"BOTTOM   ", BottomCommand},

@@ -52,5 +52,4 @@ void CopyPlaceholder(char* argument);
 void ErasePlaceholder(char* argument);
 void MovePlaceholder(char* argument);
 void AttributePlaceholder(char* argument);
-void RenamePlaceholder(char* argument);
 void SubcopyPlaceholder(char* argument);

@@ -265,6 +265,11 @@ static bool KeepNameIfCut(const char* fileName, int entry) {
     return fileList.longNames[entry] != nullptr;
 }
 
+bool SetEntryName(const char* fileName, int entry) {
+    SetNameRecord(fileName, entry);
+    return KeepNameIfCut(fileName, entry);
+}
+
 // Everything per entry resized for capacity + FILE_LIST_STEP, in a fixed
 // order; on a failure the arrays that were resized keep their contents and
 // the capacity stays, so the list is as it was.

@@ -52,6 +52,10 @@ bool AddEntry(const char* dirPath, const FindRecord* findRecord, char** dirPathS
 bool ShareDirPath(const char* dirPath, char** dirPathSlot);
 void SetNameRecord(const char* fileName, int entry);
 NameRecord* NameRecordOf(int entry);
+// The entry's new name after a rename: the record, and the real name beside
+// it where the record cannot rebuild it. False after a shortage was reported
+// (the record is set, the entry then shows the cut name).
+bool SetEntryName(const char* fileName, int entry);
 char* EntryFileName(char* buffer, int entry);
 char* EntryFullName(char* buffer, int entry);
 // The entry named exactly `..`, shown as <PARENT>.

@@ -26,6 +26,7 @@ struct MemoryConsole {
     std::deque<ConsoleKey> keys;    // scripted key records, oldest first
     std::vector<MemBeep> beeps;     // every beep in order
     std::string out;                // standard output
+    std::vector<std::string> keyScreens;  // the screen as each key was taken
     int cursorRow;                  // cursor as last placed
     int cursorColumn;
     uint16_t cursorShape;
@@ -93,7 +94,18 @@ void MemSetCursor(int row, int column, uint16_t shape, bool visible) {
     mem.cursorVisible = visible;
 }
 
+// The rows as text, one line each: what the user saw when answering.
+std::string ScreenText() {
+    std::string text;
+    for (int row = 0; row < mem.rows; row++) {
+        for (int c = 0; c < mem.columns; c++) text.push_back(char(CellAt(row, c)->character));
+        text.push_back('\n');
+    }
+    return text;
+}
+
 int MemReadKey(ConsoleKey* key, bool wait) {
+    if (wait || !mem.keys.empty()) mem.keyScreens.push_back(ScreenText());
     if (mem.keys.empty()) {
         if (!wait) {
             key->shiftState = mem.lastShiftState;
@@ -205,7 +217,10 @@ const std::string& MemStdout() { return mem.out; }
 void MemClearRecords() {
     mem.beeps.clear();
     mem.out.clear();
+    mem.keyScreens.clear();
 }
+
+const std::vector<std::string>& MemKeyScreens() { return mem.keyScreens; }
 
 int MemCursorRow() { return mem.cursorRow; }
 int MemCursorColumn() { return mem.cursorColumn; }

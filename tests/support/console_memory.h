@@ -52,6 +52,10 @@ struct MemBeep {
 // 100 ms.
 const std::vector<MemBeep>& MemBeeps();
 const std::string& MemStdout();
+// The screen (rows as lines of text) at each key record taken from the
+// queue, and at each waiting read that found it empty: the questions and
+// messages as they stood when the user answered them.
+const std::vector<std::string>& MemKeyScreens();
 void MemClearRecords();
 
 // Cursor as last placed.

@@ -1,0 +1,133 @@
+// Shared set-up of the tests of MOVE, ERASE, RENAME, ATTRIBUTE and SUBCOPY:
+// the drives C: and D: of the file-system fixture (one file system), a third
+// drive E: on a file system of its own where a test mounts one, the list
+// loaded from those drives by the real loader and marked, the menu bar laid
+// out, and helpers that find the files, entries and questions of a run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qenta/base/key_codes.h"
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/loader.h"
+#include "qenta/core/main_loop.h"
+#include "qenta/core/startup.h"
+#include "qenta/fs/fs_fixture.h"
+#include "qenta/listcmds/mark.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_faults.h"
+#include "qenta/ui/menu.h"
+#include "tests/support/console_memory.h"
+#include "tests/support/small_fs.h"
+
+class OpsTest : public DriveFixture {
+protected:
+    SmallFs other;  // E: when a test mounts it
+
+    void SetUp() override {
+        DriveFixture::SetUp();
+        HostSetDefaultDisk(3);
+        ASSERT_TRUE(AllocRowTexts(video.rows));
+        options.SHOWDIRS = 'N';
+        options.SAFEMARK = 'Y';
+        options.THERMO = 'N';
+        options.DISKSPACE = 'N';
+        options.CREATEDIRS = 'P';
+        options.WINDOW = 'A';
+        startup.SubtreeMode = 0;
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+        MemClearRecords();
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(LastError, 0) << "an error was left pending";
+        HostFaultsClear();
+        ClearFileList();
+        UnmountSmallFs(&other);
+        DriveFixture::TearDown();
+    }
+
+    // E: on a file system of its own: a tmpfs of sizeKiB, or a ramfs (no
+    // user extended attributes) for sizeKiB 0. False when none can be had.
+    bool MountE(int sizeKiB) {
+        SmallFsKind kind = sizeKiB == 0 ? SmallFsKind::RAMFS : SmallFsKind::TMPFS;
+        if (!MountSmallFs(kind, sizeKiB, root + "/e", &other)) return false;
+        setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot + ";E=" + other.dir).c_str(), 1);
+        DriveMapInit();
+        HostSetDefaultDisk(3);
+        return true;
+    }
+
+    // A file below root ("c/DATA/A.TXT" is C:\DATA\A.TXT), its directories
+    // made on the way.
+    std::string Put(const std::string& relative, const std::string& content = "x") {
+        std::string path = root + "/" + relative;
+        for (size_t slash = path.find('/', root.size() + 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            mkdir(path.substr(0, slash).c_str(), 0755);
+        }
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    static bool Exists(const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0;
+    }
+
+    // Loads the sources (OS/2 paths, blank-separated) into the list and marks
+    // every file in it.
+    void LoadAndMark(const std::string& sources) {
+        ASSERT_EQ(LoadFromString((sources + " ").c_str(), 0), 1) << sources;
+        fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+        ResetView();
+        MarkAll();
+        MemClearRecords();
+    }
+
+    // The entry whose file name (as EntryFileName gives it) is name; -1.
+    int EntryOf(const std::string& name) {
+        char buffer[FULL_NAME_SIZE];
+        for (int line = 0; line < fileList.lineCount; line++) {
+            if (name == EntryFileName(buffer, fileList.order[line])) return fileList.order[line];
+        }
+        return -1;
+    }
+    uint8_t MarkOf(const std::string& name) {
+        int entry = EntryOf(name);
+        return entry < 0 ? 0 : fileList.marks[entry];
+    }
+    std::string FullNameOf(const std::string& name) {
+        char buffer[FULL_NAME_SIZE];
+        int entry = EntryOf(name);
+        if (entry < 0) return "<none>";
+        EntryFullName(buffer, entry);
+        return buffer;
+    }
+    static uint8_t Marked() { return uint8_t(options.SETMARK); }
+    static uint8_t Safe() { return uint8_t(options.SAFECHAR); }
+
+    // Typed text, then Enter; a single key; a letter.
+    static void Type(const std::string& text) {
+        for (unsigned char c : text) MemPushKey(c);
+        MemPushKey(KEY_ENTER);
+    }
+    static void Key(KeyCode key) { MemPushKey(key); }
+    static void Letter(char c) { MemPushKey(uint8_t(c)); }
+
+    // True when the screen held the text as some key was read: a question
+    // or message that was answered.
+    static bool Asked(const std::string& text) {
+        for (const std::string& screen : MemKeyScreens()) {
+            if (screen.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
