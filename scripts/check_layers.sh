@@ -1,7 +1,9 @@
 #!/bin/bash
 # The file manager's layers include only downwards: platform, then base, then
-# config, then ui, then the rest (core, listcmds, fileops). A project include
-# that points up fails the check with the line that does it.
+# config, then ui, then the rest (core, listcmds, fileops); and only the
+# platform layer includes system headers (a C or POSIX header, named with .h
+# or a folder; the C++ standard headers are allowed everywhere). Each
+# offending line is printed.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -24,5 +26,11 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -rn '#include "' "$folder" --include='*.cpp' --include='*.h')
 done
 
-[ "$status" -eq 0 ] && echo "layers: every include points down"
+while IFS= read -r line; do
+    echo "system header above the platform layer: $line"
+    status=1
+done < <(grep -rnE '#include <[^>]*(\.h|/)[^>]*>' qenta --include='*.cpp' --include='*.h' |
+         grep -v '^qenta/platform/')
+
+[ "$status" -eq 0 ] && echo "layers: every include points down, system headers only in the platform layer"
 exit "$status"

@@ -6,9 +6,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "qenta/core/program_exit.h"
@@ -19,6 +16,7 @@
 #include "qenta/platform/host_country.h"
 #include "qenta/platform/host_device.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_file.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/platform/host_time.h"
 #include "qenta/platform/path_resolve.h"
@@ -84,39 +82,22 @@ void GetCountry() {
 }
 
 int SetTD(int handle, uint32_t time, uint32_t date) {
-    struct stat info;
-    if (fstat(handle, &info) != 0) {
-        int rc = OsErrorFromErrno(errno);
-        FatalError(rc, "Error in SetTD (DosGetFileInfo) rc = %d\n", rc);
-    }
-    struct timespec times[2];
-    times[0].tv_nsec = UTIME_OMIT;
-    times[0].tv_sec = 0;
-    times[1].tv_sec = UnpackHostTime(date, time);
-    times[1].tv_nsec = 0;
-    if (futimens(handle, times) != 0) {
-        int rc = OsErrorFromErrno(errno);
-        FatalError(rc, "Error in SetTD (DosSetFileInfo) rc = %d\n", rc);
-    }
+    uint32_t oldDate = 0, oldTime = 0;
+    int rc = HostGetFileTime(handle, &oldDate, &oldTime);
+    if (rc != NO_ERROR) FatalError(rc, "Error in SetTD (DosGetFileInfo) rc = %d\n", rc);
+    rc = HostSetFileTime(handle, date, time);
+    if (rc != NO_ERROR) FatalError(rc, "Error in SetTD (DosSetFileInfo) rc = %d\n", rc);
     return NO_ERROR;
 }
 
 void GetTD(int handle, uint32_t* time, uint32_t* date) {
-    struct stat info;
-    if (fstat(handle, &info) != 0) {
-        int rc = OsErrorFromErrno(errno);
-        FatalError(rc, "Error in SetTD (DosGetFileInfo) rc = %d\n", rc);
-    }
-    PackHostTime(info.st_mtime, date, time);
+    int rc = HostGetFileTime(handle, date, time);
+    if (rc != NO_ERROR) FatalError(rc, "Error in SetTD (DosGetFileInfo) rc = %d\n", rc);
 }
 
 void GetSysTD(uint32_t* time, uint32_t* date) {
-    time_t now = ::time(nullptr);
-    struct tm local;
-    if (now == time_t(-1) || localtime_r(&now, &local) == nullptr) {
-        FatalError(ERROR_GEN_FAILURE, "GetSysTD error, rc = %d\n", ERROR_GEN_FAILURE);
-    }
-    PackBrokenDown(local, date, time);
+    int rc = HostGetLocalNow(date, time);
+    if (rc != NO_ERROR) FatalError(rc, "GetSysTD error, rc = %d\n", rc);
 }
 
 int32_t GetAttrib(const char* path) {
@@ -375,7 +356,7 @@ int CheckDevice(int handle, const char* name, FILE* stream) {
     if (stream != nullptr) {
         fclose(stream);
     } else {
-        close(handle);
+        HostClose(handle);
     }
     ReportInstalledDriver(name);
     return 1;

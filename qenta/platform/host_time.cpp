@@ -2,6 +2,11 @@
 // clamping that the 7-bit year field needs.
 #include "qenta/platform/host_time.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "qenta/platform/host_errors.h"
+
 void PackBrokenDown(const struct tm& local, uint32_t* date, uint32_t* time) {
     int year = local.tm_year + 1900;
     if (year < 1980) {
@@ -40,4 +45,28 @@ time_t UnpackHostTime(uint32_t date, uint32_t time) {
     local.tm_hour = int(time >> 11 & 0x1F);
     local.tm_isdst = -1;
     return mktime(&local);
+}
+
+int HostGetFileTime(int fd, uint32_t* date, uint32_t* time) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return OsErrorFromErrno(errno);
+    PackHostTime(info.st_mtime, date, time);
+    return NO_ERROR;
+}
+
+int HostSetFileTime(int fd, uint32_t date, uint32_t time) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = UnpackHostTime(date, time);
+    times[1].tv_nsec = 0;
+    return futimens(fd, times) == 0 ? NO_ERROR : OsErrorFromErrno(errno);
+}
+
+int HostGetLocalNow(uint32_t* date, uint32_t* time) {
+    time_t now = ::time(nullptr);
+    struct tm local;
+    if (now == time_t(-1) || localtime_r(&now, &local) == nullptr) return ERROR_GEN_FAILURE;
+    PackBrokenDown(local, date, time);
+    return NO_ERROR;
 }

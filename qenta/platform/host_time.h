@@ -12,3 +12,12 @@ void PackHostTime(time_t when, uint32_t* date, uint32_t* time);
 void PackBrokenDown(const struct tm& local, uint32_t* date, uint32_t* time);
 // The host time of a packed date and time (local time).
 time_t UnpackHostTime(uint32_t date, uint32_t time);
+
+// The packed last-write date and time of an open file; the OS/2 return code.
+int HostGetFileTime(int fd, uint32_t* date, uint32_t* time);
+// Sets an open file's last-write time from the packed form, the access time
+// left as it is; the OS/2 return code.
+int HostSetFileTime(int fd, uint32_t date, uint32_t time);
+// The packed date and time of now; ERROR_GEN_FAILURE when the clock or the
+// time zone cannot be read.
+int HostGetLocalNow(uint32_t* date, uint32_t* time);
