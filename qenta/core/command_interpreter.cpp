@@ -9,6 +9,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/base/text_scan.h"
+#include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/rename_command.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/shell_refresh.h"
@@ -17,7 +18,6 @@
 void ListsPlaceholder(char*) {}
 void CommandPlaceholder(char*) {}
 void CopyPlaceholder(char*) {}
-void ErasePlaceholder(char*) {}
 void MovePlaceholder(char*) {}
 void AttributePlaceholder(char*) {}
 void SubcopyPlaceholder(char*) {}
@@ -32,7 +32,7 @@ CommandRow CommandTable[COMMAND_COUNT + 1] = {
     {"SORT     ", SortCommand},
     {"REFRESH  ", RefreshCommand},
     {"COPY     ", CopyPlaceholder},
-    {"ERASE    ", ErasePlaceholder},
+    {"ERASE    ", EraseCommand},
     {"MOVE     ", MovePlaceholder},
     {"ATTRIBUTE", AttributePlaceholder},
     {"RENAME   ", RenameCommand},

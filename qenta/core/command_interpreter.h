@@ -49,7 +49,6 @@ int RunFunctionKey(KeyCode key);
 void ListsPlaceholder(char* argument);
 void CommandPlaceholder(char* argument);
 void CopyPlaceholder(char* argument);
-void ErasePlaceholder(char* argument);
 void MovePlaceholder(char* argument);
 void AttributePlaceholder(char* argument);
 void SubcopyPlaceholder(char* argument);

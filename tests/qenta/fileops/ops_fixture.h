@@ -2,7 +2,7 @@
 // the drives C: and D: of the file-system fixture (one file system), a third
 // drive E: on a file system of its own where a test mounts one, the list
 // loaded from those drives by the real loader and marked, the menu bar laid
-// out, and helpers that find the files, entries and questions of a run.
+// out, the acting console of fileops_fixture.h, and helpers that find the files, entries and questions of a run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "qenta/core/loader.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/core/startup.h"
+#include "fileops_fixture.h"
 #include "qenta/fs/fs_fixture.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/platform/drive_map.h"
@@ -31,6 +32,11 @@ protected:
 
     void SetUp() override {
         DriveFixture::SetUp();
+        // The console of the per-file steps' tests: OnKey runs an action as
+        // a chosen key is read (a fault that strikes once, a file that
+        // changes while a question waits).
+        InstallConsole();
+        keyAction = KeyAction{};
         HostSetDefaultDisk(3);
         ASSERT_TRUE(AllocRowTexts(video.rows));
         options.SHOWDIRS = 'N';
@@ -49,6 +55,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(LastError, 0) << "an error was left pending";
         HostFaultsClear();
+        keyAction = KeyAction{};
         ClearFileList();
         UnmountSmallFs(&other);
         DriveFixture::TearDown();

@@ -1,0 +1,110 @@
+// The secure erase. The passes go through the work buffer of start-up, each
+// refilled once per pass; every pass ends with a flush to the device, so the
+// three patterns reach the disk one after the other.
+//
+// What no overwrite can promise: on a copy-on-write file system (btrfs, a
+// snapshot under the file) and on flash media behind a translation layer the
+// new data goes to new blocks, and the old ones may survive until the
+// device reuses them (see the README).
+#include "qenta/fileops/secure_erase.h"
+
+#include <cstring>
+
+#include "qenta/core/fs_service.h"
+#include "qenta/core/startup.h"
+#include "qenta/fileops/file_steps.h"
+#include "qenta/platform/host_file.h"
+#include "qenta/platform/host_link.h"
+#include "qenta/ui/message.h"
+
+const uint8_t secureErasePatterns[SECURE_ERASE_PASSES] = {0xAA, 0x55, 0xFF};
+
+namespace {
+
+// Writes length bytes of the buffer; false after a write that did not take
+// them all (the write's own error is the message, not a report).
+bool WriteUnit(int handle, const char* buffer, uint32_t length) {
+    uint32_t put = 0;
+    int rc = WriteFile(handle, buffer, length, &put);
+    LastError = 0;
+    return rc == 0 && put == length;
+}
+
+// One pass from offset 0; false after its failure was shown (the handle is
+// closed then).
+bool OverwritePass(int handle, uint64_t length, uint8_t pattern) {
+    char* buffer = startup.workBuffer;
+    memset(buffer, pattern, SECURE_ERASE_UNIT);
+    int64_t position = 0;
+    bool ok = SeekFile(handle, 0, SEEK_FROM_START, &position) == 0;
+    LastError = 0;
+    const char* message = "Write error";
+    for (uint64_t i = 0; ok && i < length / SECURE_ERASE_UNIT; i++) {
+        ok = WriteUnit(handle, buffer, SECURE_ERASE_UNIT);
+    }
+    uint32_t rest = uint32_t(length % SECURE_ERASE_UNIT);
+    if (ok && rest != 0) {
+        ok = WriteUnit(handle, buffer, rest);
+        if (!ok) message = "Write Error";
+    }
+    if (ok) {
+        ok = FlushFile(handle) == 0;
+        LastError = 0;
+    }
+    if (ok) return true;
+    CloseFile(handle);
+    LastError = 0;
+    KeyMessage(message);
+    return false;
+}
+
+bool NameIsGone(const char* path) {
+    int status = HostIsSymbolicLink(path);
+    return status == -2 || status == -3;
+}
+
+}  // namespace
+
+int EraseByDelete(const char* path, int* outcome) {
+    int result = DeleteWithRetry(path);
+    *outcome = NameIsGone(path) ? ERASE_GONE : ERASE_KEPT;
+    if (result == 0 && *outcome == ERASE_KEPT) {
+        // The delete was refused without a report (access denied): the list
+        // must not claim that a file still there has been erased.
+        ShowTitle(path);
+        KeyMessage("Access Denied, file not erased");
+    }
+    return result;
+}
+
+int SecureErase(const char* path, int* outcome) {
+    *outcome = ERASE_KEPT;
+    int status = HostIsSymbolicLink(path);
+    // Nothing there to overwrite (it went away since the list was made), or
+    // a link, which is the entry itself: deleted as it is.
+    if (status < 0 || status == 1) return EraseByDelete(path, outcome);
+    int handle = OpenOrReport(path, OPEN_READWRITE | OPEN_BINARY, 0);
+    if (handle < 0) return 1;
+    // A link put in place of the file between the test and the open has been
+    // followed: only the file that the name itself names is ever written.
+    if (!HostHandleIsPath(handle, path)) {
+        CloseFile(handle);
+        LastError = 0;
+        KeyMessage("Error, opening a file");
+        return 1;
+    }
+    if (CheckDevice(handle, path, nullptr) != 0) return 0;
+    int64_t end = 0;
+    if (SeekFile(handle, 0, SEEK_FROM_END, &end) != 0) {
+        CloseFile(handle);
+        LastError = 0;
+        KeyMessage("Write error");
+        return 0;
+    }
+    for (int pass = 0; pass < SECURE_ERASE_PASSES; pass++) {
+        if (!OverwritePass(handle, uint64_t(end), secureErasePatterns[pass])) return 0;
+    }
+    CloseFile(handle);
+    LastError = 0;
+    return EraseByDelete(path, outcome);
+}
