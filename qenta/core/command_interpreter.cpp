@@ -11,12 +11,12 @@
 #include "qenta/base/text_scan.h"
 #include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/rename_command.h"
+#include "qenta/listcmds/command.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"
 
 void ListsPlaceholder(char*) {}
-void CommandPlaceholder(char*) {}
 void CopyPlaceholder(char*) {}
 void MovePlaceholder(char*) {}
 void AttributePlaceholder(char*) {}
@@ -26,7 +26,7 @@ void SubcopyPlaceholder(char*) {}
 // it begins, so C is COMMAND and S is SHELL.
 CommandRow CommandTable[COMMAND_COUNT + 1] = {
     {"LISTS    ", ListsPlaceholder},
-    {"COMMAND  ", CommandPlaceholder},
+    {"COMMAND  ", CommandCommand},
     {"SHELL    ", ShellCommand},
     {"MARK     ", MarkCommand},
     {"SORT     ", SortCommand},

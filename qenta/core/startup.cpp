@@ -17,6 +17,7 @@
 #include "qenta/core/program_exit.h"
 #include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/rename_command.h"
+#include "qenta/listcmds/command.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
@@ -102,6 +103,7 @@ int QentaMain(int argc, char** argv) {
     if (options.LOGO == 'Y') ShowBanner();
     startup.RefreshString[0] = 0;
     startup.exitQuestionText[0] = 0;
+    messageState.altCommandRunner = RunAltCommandText;
     if (!CreateFileList()) ExitProgram(-1);
     int loaded = LoadSources();
     if (loaded == 2) ApplySortSpec();

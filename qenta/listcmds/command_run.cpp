@@ -1,0 +1,175 @@
+// The COMMAND handler and its two runs: once for the cursor's file, or once
+// for every marked file in display order (with /+ taking further files into
+// one line). Each command line goes to the command processor as one line;
+// what the command did to its file shows in the entry afterwards.
+//
+// A command that fails, one whose line is refused, and a command processor
+// that cannot start are told on the screen the command left; the pause
+// after the run then waits even when the run is quiet, so the report can be
+// read.
+#include <cstdio>
+#include <cstring>
+
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/main_loop.h"
+#include "qenta/listcmds/command.h"
+#include "qenta/listcmds/mark.h"
+#include "qenta/platform/console.h"
+#include "qenta/ui/message.h"
+
+CommandState commandState;
+
+namespace {
+
+constexpr uint32_t ALL_ATTRIBUTES = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY |
+                                    FILE_ARCHIVED;
+
+void LastRow() { SetCursor(Pos(video.rows - 1, 0), video.cursors[0], 0, 0); }
+
+// The line as the user may see it: control bytes of hostile names (an
+// escape sequence, a newline) would act on the terminal, so they show as ?.
+void Echo(const char* line) {
+    std::string shown;
+    for (const char* c = line; *c; c++) {
+        unsigned char u = static_cast<unsigned char>(*c);
+        shown += (u < 0x20 || u == 0x7F) ? '?' : *c;
+    }
+    shown += '\n';
+    WriteStdout(shown.c_str());
+}
+
+void Failed(const char* text) {
+    WriteStdout(text);
+    commandState.failed = true;
+}
+
+// Runs the built line; reports how it failed.
+void Run(const char* line) {
+    if (RunCommandLine(line) == 0) {
+        commandState.failed = true;  // the message box has told it
+        return;
+    }
+    ChildEnd end = LastChildEnd();
+    char text[96];
+    if (end.signalled) {
+        snprintf(text, sizeof text, "The command was ended by signal %d\n", end.code);
+        Failed(text);
+    } else if (end.code != 0) {
+        snprintf(text, sizeof text, "The command ended with exit code %d\n", end.code);
+        Failed(text);
+    }
+}
+
+void Refused() { Failed(commandState.refusal); }
+
+void CurrentFileRun(const char* text) {
+    int line = fileList.cursorLine;
+    char* end = BuildCommandLine(text, commandState.line, sizeof commandState.line, &line, false);
+    ClearScreen();
+    if (end == nullptr) {
+        LastRow();
+        Refused();
+        return;
+    }
+    if (!messageState.CommandQuiet) {
+        LastRow();
+        Echo(commandState.line);
+    }
+    Run(commandState.line);
+    RefreshEntry(fileList.order[fileList.cursorLine]);
+}
+
+// Marks again what /+ took in for a line that was not run.
+void GiveMarksBack(int from, int to) {
+    for (int line = from + 1; line <= to; line++) {
+        int entry = fileList.order[line];
+        if (options.SAFEMARK == 'Y' && fileList.marks[entry] == static_cast<uint8_t>(options.SAFECHAR))
+            MarkEntry(entry);
+    }
+}
+
+void MarkedFilesRun(const char* text) {
+    if (SelectFiles() != 0) return;
+    ClearScreen();
+    bool first = true;
+    for (int line = 0; line < fileList.lineCount; line++) {
+        int entry = fileList.order[line];
+        if (!IsMarked(entry)) continue;
+        int start = line;
+        char* end = BuildCommandLine(text, commandState.line, sizeof commandState.line, &line, true);
+        if (first && !messageState.CommandQuiet) {
+            LastRow();
+            WriteStdout("\nExecuting command on marked files...\n\n");
+        }
+        first = false;
+        if (end == nullptr) {
+            GiveMarksBack(start, line);
+            Refused();
+            continue;
+        }
+        if (!messageState.CommandQuiet) Echo(commandState.line);
+        SafeMarkDone(entry);
+        Run(commandState.line);
+        RefreshEntry(entry);
+    }
+}
+
+}  // namespace
+
+void RefreshEntry(int entry) {
+    char full[FULL_NAME_SIZE], name[FULL_NAME_SIZE];
+    EntryFullName(full, entry);
+    EntryFileName(name, entry);
+    FindRecord record;
+    // A name with wild-card characters matches other files too: only the
+    // entry's own file counts.
+    int rc = FindFirst(full, &record, ALL_ATTRIBUTES);
+    bool found = false;
+    while (rc == 0) {
+        if (strcmp(record.name, name) == 0) {
+            found = true;
+            break;
+        }
+        rc = FindNext(&record);
+    }
+    if (rc == 0) FindClose();
+    LastError = 0;
+    if (!found) return;
+    // A marked file that stays marked keeps the footer's total right.
+    if (IsMarked(entry)) fileList.markedSize += record.size - fileList.sizes[entry];
+    fileList.sizes[entry] = record.size;
+    fileList.attributes[entry] = record.attributes;
+    fileList.dates[entry] = record.date;
+    fileList.times[entry] = record.time;
+}
+
+void RunCommandText(const char* text) {
+    if (text[0] == '+') {
+        MarkedFilesRun(text + 1);
+    } else if (fileList.lineCount > 0) {
+        CurrentFileRun(text);
+    }
+    if (commandState.failed) messageState.CommandQuiet = false;
+    commandState.failed = false;
+}
+
+int RunAltCommandText(const char* text) {
+    RunCommandText(text);
+    return 0;
+}
+
+void CommandCommand(char* argument) {
+    char asked[264];
+    const char* text = argument;
+    while (text != nullptr && *text == ' ') text++;
+    if (text == nullptr || *text == 0) {
+        if (Prompt(asked, "Command to execute against marked files (/o /e /n /f /p /s /d /q /l /+ / //)", 75,
+                   0) != 1)
+            return;
+        text = asked;
+    }
+    RunCommandText(text);
+    CommandPause();
+}
