@@ -31,6 +31,7 @@ constexpr int ERROR_FILE_EXISTS = 80;
 constexpr int ERROR_INVALID_PARAMETER = 87;
 constexpr int ERROR_BUFFER_OVERFLOW = 111;
 constexpr int ERROR_DISK_FULL = 112;
+constexpr int ERROR_INVALID_NAME = 123;
 constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr int ERROR_EAS_NOT_SUPPORTED = 282;
 

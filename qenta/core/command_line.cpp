@@ -13,7 +13,10 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
+#include "qenta/core/loader.h"
 #include "qenta/core/program_exit.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_errors.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
@@ -86,22 +89,88 @@ static void UpperCase(char* text) {
     for (; *text != 0; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
 }
 
+// An argument that cannot be taken is kept back for the screen: on the
+// standard output of a full-screen program the user would read it only
+// after the end, when the list it left its mark on is gone.
+static void LeaveOut(const char* argument) {
+    if (startup.leftOutCount++ == 0)
+        snprintf(startup.firstLeftOut, sizeof startup.firstLeftOut, "%s", argument);
+}
+
 // Appends an argument and its blank; one that does not fit whole is left
-// out rather than cut, since a cut path would name other files.
+// out rather than cut, since a cut path would name other files, and so is a
+// source piece that no path can be.
 static void AppendSource(char* sourceString, const char* argument) {
     size_t used = strlen(sourceString);
     size_t length = strlen(argument);
-    if (used + length + 1 > SOURCE_STRING_MAX) {
+    bool piece = argument[0] != '/';
+    if (used + length + 1 > SOURCE_STRING_MAX || (piece && length > SOURCE_PIECE_MAX)) {
         // A rejected argument brings only its blank: nothing was left out.
-        if (length == 0) return;
-        char line[300];
-        snprintf(line, sizeof line, "Command line too long, %.255s ignored\n", argument);
-        WriteStdout(line);
+        if (length != 0) LeaveOut(argument);
         return;
     }
     memcpy(sourceString + used, argument, length);
     sourceString[used + length] = ' ';
     sourceString[used + length + 1] = 0;
+}
+
+void ReportLeftOutArguments() {
+    if (startup.leftOutCount == 0) return;
+    char text[80];
+    if (startup.leftOutCount == 1)
+        snprintf(text, sizeof text, "Too long, left out: %.50s%s", startup.firstLeftOut,
+                 strlen(startup.firstLeftOut) > 50 ? "..." : "");
+    else
+        snprintf(text, sizeof text, "%d too long, left out: %.40s%s", startup.leftOutCount,
+                 startup.firstLeftOut, strlen(startup.firstLeftOut) > 40 ? "..." : "");
+    MessageBox(text);
+    startup.leftOutCount = 0;
+}
+
+static bool IsProfileOption(const char* argument) {
+    const char* word = "/PROFILE";
+    for (; *word != 0; word++, argument++)
+        if (toupper(static_cast<unsigned char>(*argument)) != *word) return false;
+    return *argument == 0;
+}
+
+// A Linux path: one that begins with a slash and names something that
+// exists or holds a second slash, or a relative one with a slash in it
+// (share/doc, ./x, ../y). So /D, /T, /SNA and /PROFILE stay options while
+// /dev, /tmp and /srv name directories.
+bool IsHostPathArgument(const char* argument) {
+    if (argument[0] == '@') argument++;
+    if (strchr(argument, '/') == nullptr) return false;
+    // C:/OS2 is an OS/2 path written with the other separator.
+    if (isalpha(static_cast<unsigned char>(argument[0])) && argument[1] == ':') return false;
+    if (argument[0] != '/') return true;
+    if (strchr(argument + 1, '/') != nullptr) return true;
+    // A one-letter option and /PROFILE keep their meaning even where the
+    // root holds a name like them.
+    if (strlen(argument) == 2 || IsProfileOption(argument)) return false;
+    return HostPathExists(argument);
+}
+
+// The host path as the OS/2 path of its drive, in the case it was typed (an
+// @ in front stays); false after saying why it cannot be one.
+static bool HostPathSource(const char* argument, char* sourceString) {
+    bool list = argument[0] == '@';
+    std::string os2Path;
+    int rc = HostPathToOs2(argument + (list ? 1 : 0), &os2Path);
+    if (list) os2Path = "@" + os2Path;
+    char line[400];
+    switch (rc) {
+        case 0: AppendSource(sourceString, os2Path.c_str()); return true;
+        case ERROR_FILENAME_EXCED_RANGE: LeaveOut(argument); return true;
+        case ERROR_INVALID_DRIVE:
+            snprintf(line, sizeof line, "No mapped drive holds %.300s (see QENTA_DRIVES)\n", argument);
+            break;
+        default:
+            snprintf(line, sizeof line, "No drive path can name %.300s\n", argument);
+            break;
+    }
+    WriteStdout(line);
+    return false;
 }
 
 // /PROFILE: the names are always the second and third arguments, in the case
@@ -129,10 +198,15 @@ void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
     if (argumentCount < 2) return;
     char* originals[4] = {nullptr, nullptr, nullptr, nullptr};
     for (int i = 1; i < argumentCount && i < 4; i++) originals[i] = strdup(arguments[i]);
-    bool valid = true;
+    bool valid = true, pathsHeld = true;
+    startup.leftOutCount = 0;
     int firstMode = -1;  // the first /D or /T decides for the whole line
     for (int i = 1; i < argumentCount; i++) {
         char* argument = arguments[i];
+        if (IsHostPathArgument(argument)) {
+            pathsHeld = HostPathSource(argument, sourceString) && pathsHeld;
+            continue;
+        }
         UpperCase(argument);
         if (argument[0] == '/') {
             int result = OptionLetter(argument + 1);
@@ -158,4 +232,5 @@ void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
         WriteUsage();
         ExitProgram(valid ? 0 : 1);
     }
+    if (!pathsHeld) ExitProgram(1);
 }

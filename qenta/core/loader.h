@@ -7,8 +7,10 @@
 #pragma once
 
 constexpr int SOURCE_PIECE_MAX = 259;  // one source piece
-constexpr int BUILT_PATH_MAX = 255;    // a path built from a piece
-constexpr int PATH_BUFFER_SIZE = 260;  // the buffers MakeFullPath works in
+// A built path may use the whole OS/2 path length: deep Linux trees reach
+// it, and a path that the file system takes should be loaded.
+constexpr int BUILT_PATH_MAX = 259;    // a path built from a piece
+constexpr int PATH_BUFFER_SIZE = 264;  // the buffers MakeFullPath works in, with room for a *
 
 // The loader's state between the calls of one load.
 struct LoaderState {

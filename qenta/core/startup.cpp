@@ -26,7 +26,8 @@
 // Paths are searched with their subdirectories until the command line says
 // otherwise.
 StartupState startup = {.SourceString = "", .RefreshString = "", .SubtreeMode = 1,
-                        .SortSpec = "", .workBuffer = {}, .exitQuestionText = ""};
+                        .SortSpec = "", .workBuffer = {}, .exitQuestionText = "",
+                        .leftOutCount = 0, .firstLeftOut = ""};
 
 static const char* const bannerLines[] = {
     "Varodel file manager, free to use and to pass on",
@@ -105,6 +106,7 @@ int QentaMain(int argc, char** argv) {
     startup.exitQuestionText[0] = 0;
     messageState.altCommandRunner = RunAltCommandText;
     if (!CreateFileList()) ExitProgram(-1);
+    ReportLeftOutArguments();
     int loaded = LoadSources();
     if (loaded == 2) ApplySortSpec();
     LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);

@@ -5,8 +5,10 @@
 // main loop.
 #pragma once
 
-constexpr int SOURCE_STRING_MAX = 127;   // joined arguments, each with its blank
-constexpr int REFRESH_STRING_MAX = 254;  // plus the trailing blank
+// Deep Linux trees make long command lines; these take any that a shell
+// passes in practice, so that no source is lost to their size.
+constexpr int SOURCE_STRING_MAX = 32767;   // joined arguments, each with its blank
+constexpr int REFRESH_STRING_MAX = 32766;  // plus the trailing blank
 constexpr int SORT_SPEC_MAX = 15;        // key letter and direction pairs
 constexpr int PROMPT_ENTRY_MAX = 155;    // "PROMPT=" and its value
 constexpr int WORK_BUFFER_BYTES = 8192;
@@ -29,6 +31,11 @@ struct StartupState {
     char workBuffer[WORK_BUFFER_BYTES];
     // The text that the main loop's exit question and COMMAND keep between uses.
     char exitQuestionText[QUESTION_TEXT_SIZE];
+    // The arguments that ParseCommandLine could not take (too long for a
+    // path or for the source string): how many, and the first of them, for
+    // the screen once it is up.
+    int leftOutCount;
+    char firstLeftOut[80];
 };
 extern StartupState startup;
 
@@ -45,6 +52,10 @@ int QentaMain(int argc, char** argv);
 void ParseCommandLine(int argumentCount, char** arguments, char* sourceString);
 // text follows a slash: 'D' 0, 'T' 1, 'S' 2 (SortSpec = the rest), else -1.
 int OptionLetter(const char* text);
+// Says on the screen which arguments were left out, and waits for a key.
+void ReportLeftOutArguments();
+// A Linux path rather than an option or an OS/2 path (see command_line.cpp).
+bool IsHostPathArgument(const char* argument);
 // Appends source and a blank to RefreshString, or says it does not fit.
 void AppendRefresh(const char* source);
 // Puts the DOSMARK text in front of PROMPT for the child programs.

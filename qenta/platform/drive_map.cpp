@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "qenta/platform/find_record.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/path_resolve.h"
 
@@ -170,4 +171,89 @@ int HostSetCurrentDir(const char* os2Path) {
     driveMap.currentDir[path.drive] = path.os2Rest;
     if (path.drive == driveMap.currentDrive) FollowWithProcessDir();
     return NO_ERROR;
+}
+
+namespace {
+
+// The components of an absolute host path with `.`, `..` and empty ones
+// taken away, without asking the file system.
+std::string LexicalPath(const std::string& path) {
+    std::string out;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        std::string name = path.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            size_t cut = out.rfind('/');
+            out.erase(cut == std::string::npos ? 0 : cut);
+            continue;
+        }
+        out += '/';
+        out += name;
+    }
+    return out.empty() ? "/" : out;
+}
+
+// The drive that holds the absolute path, with the rest in OS/2 form; -1.
+int DriveHolding(const std::string& path, std::string* rest) {
+    int best = -1;
+    for (int d = 0; d < DRIVE_COUNT; d++) {
+        std::string below;
+        if (!driveMap.mapped[d] || !RestBelow(driveMap.hostRoot[d], path, &below)) continue;
+        if (best < 0 || driveMap.hostRoot[d].size() > driveMap.hostRoot[best].size()) {
+            best = d;
+            *rest = below;
+        }
+    }
+    return best;
+}
+
+// The path with its longest existing leading part in real form, for a drive
+// map whose directories were taken in real form and a path that reaches
+// them through a link.
+std::string RealLeadingPart(const std::string& path) {
+    std::string lead = path, tail;
+    while (lead.size() > 1) {
+        char real[PATH_MAX];
+        if (realpath(lead.c_str(), real) != nullptr) {
+            std::string joined = real;
+            if (!tail.empty()) joined += (joined == "/" ? "" : "/") + tail;
+            return joined;
+        }
+        size_t cut = lead.rfind('/');
+        tail = lead.substr(cut + 1) + (tail.empty() ? "" : "/" + tail);
+        lead.erase(cut == 0 ? 1 : cut);
+    }
+    return path;
+}
+
+}  // namespace
+
+int HostPathToOs2(const char* hostPath, std::string* os2Path) {
+    DriveMapEnsure();
+    std::string path = hostPath;
+    if (path.empty() || path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) == nullptr) return OsErrorFromErrno(errno);
+        path = std::string(cwd) + "/" + path;
+    }
+    path = LexicalPath(path);
+    std::string rest;
+    int d = DriveHolding(path, &rest);
+    if (d < 0) d = DriveHolding(RealLeadingPart(path), &rest);
+    if (d < 0) return ERROR_INVALID_DRIVE;
+    // RestBelow has turned the slashes into backslashes: one that was in a
+    // name shows as a component the host does not have, so look at the path.
+    if (path.find('\\') != std::string::npos) return ERROR_INVALID_NAME;
+    *os2Path = std::string(1, static_cast<char>('A' + d)) + ":\\" + rest;
+    if (os2Path->size() > static_cast<size_t>(MAX_PATH_LENGTH)) return ERROR_FILENAME_EXCED_RANGE;
+    return NO_ERROR;
+}
+
+bool HostPathExists(const char* hostPath) {
+    struct stat info;
+    return stat(hostPath, &info) == 0;
 }

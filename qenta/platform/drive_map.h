@@ -38,3 +38,14 @@ int HostSetDefaultDisk(int drive);
 int HostQueryCurrentDir(int drive, char* buffer, size_t length);
 // Makes an OS/2 path the current directory of its drive.
 int HostSetCurrentDir(const char* os2Path);
+
+// Host paths that the user names (on the command line) as OS/2 paths: the
+// path is made absolute against the working directory, its `.` and `..`
+// taken lexically, and written on the mapped drive whose host directory
+// holds it (the longest such directory). Wild cards stay as they are.
+// 0, 15 when no mapped drive holds it, 123 when a name in it holds a
+// backslash (no OS/2 path can name it), 206 when the OS/2 path would be
+// longer than 259 characters.
+int HostPathToOs2(const char* hostPath, std::string* os2Path);
+// True when hostPath names anything that exists (through links).
+bool HostPathExists(const char* hostPath);

@@ -134,10 +134,12 @@ TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
     AddFourFiles();
     // A full RefreshString that ends with a sort option: the new sort
     // takes its place, and pairs that no longer fit are left out.
+    // Room for the sources and "/SDD " and nothing more.
+    const size_t sourcesLength = REFRESH_STRING_MAX + 1 - 5;
     std::string sources;
-    while (sources.size() < 250) sources += "C:\\DIR ";
-    sources.resize(250);
-    sources[249] = ' ';
+    while (sources.size() < sourcesLength) sources += "C:\\DIR ";
+    sources.resize(sourcesLength);
+    sources[sourcesLength - 1] = ' ';
     strcpy(startup.RefreshString, (sources + "/SDD ").c_str());
     Keys({KEY_ESC});
     Sort("NAME A EXT D");

@@ -87,12 +87,35 @@ TEST_F(CommandLineTest, StartupOptionAndDefaultSortAreTheStartingValues) {
     EXPECT_EQ(1, startup.SubtreeMode);
 }
 
-TEST_F(CommandLineTest, ArgumentsBeyondTheSourceStringAreLeftOutWhole) {
-    std::string longPath = "C:\\" + std::string(100, 'A');
-    Parse({"/D", longPath, "D:\\" + std::string(30, 'B'), "E:"});
-    EXPECT_EQ("/D " + longPath + " E: ", std::string(startup.SourceString));
-    EXPECT_LE(strlen(startup.SourceString), static_cast<size_t>(SOURCE_STRING_MAX));
-    EXPECT_NE(std::string::npos, MemStdout().find("Command line too long, D:\\BBB"));
+TEST_F(CommandLineTest, ArgumentsThatCannotBeTakenAreLeftOutWholeAndSaidOnTheScreen) {
+    // A path of 259 characters is a source; one of 300 is no path at all.
+    std::string longest = "C:\\" + std::string(256, 'A');
+    std::string tooLong = "D:\\" + std::string(297, 'B');
+    Parse({"/D", longest, tooLong, "E:"});
+    EXPECT_EQ("/D " + longest + " E: ", std::string(startup.SourceString));
+    EXPECT_EQ("", MemStdout());  // nothing waits for the end of the program
+    MemPushKey(0x1C0D);
+    ReportLeftOutArguments();
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_NE(std::string::npos, MemRowText(1, 1, 78).find("Too long, left out: D:\\BBBB"));
+    EXPECT_NE(std::string::npos, MemRowText(2, 1, 78).find("Press any key to continue."));
+    // Nothing left out: nothing to say, no key taken.
+    MemPushKey(0x1C0D);
+    ReportLeftOutArguments();
+    EXPECT_EQ(1u, MemPendingKeys());
+}
+
+TEST_F(CommandLineTest, SourceStringTakesLongCommandLines) {
+    // 150 paths of 200 characters: far beyond what OS/2 passed.
+    std::vector<std::string> words;
+    std::string expected;
+    for (int i = 0; i < 150; i++) {
+        words.push_back("C:\\" + std::string(196, static_cast<char>('A' + i % 26)));
+        expected += words.back() + " ";
+    }
+    Parse(words);
+    EXPECT_EQ(expected, std::string(startup.SourceString));
+    EXPECT_EQ(0, startup.leftOutCount);
 }
 
 TEST_F(CommandLineTest, OptionLetters) {
@@ -121,9 +144,9 @@ TEST_F(CommandLineTest, RefreshStringTakesSourcesUpToItsLimit) {
     AppendRefresh("/D");
     AppendRefresh("C:\\OS2");
     EXPECT_STREQ("/D C:\\OS2 ", startup.RefreshString);
-    std::string filler(254 - strlen(startup.RefreshString), 'F');
-    AppendRefresh(filler.c_str());  // exactly 254 + the blank
-    EXPECT_EQ(255u, strlen(startup.RefreshString));
+    std::string filler(REFRESH_STRING_MAX - strlen(startup.RefreshString), 'F');
+    AppendRefresh(filler.c_str());  // exactly the limit and the blank
+    EXPECT_EQ(static_cast<size_t>(REFRESH_STRING_MAX + 1), strlen(startup.RefreshString));
     EXPECT_EQ(0u, MemPendingKeys());
     std::string before = startup.RefreshString;
     MemPushKey(0x1C0D);
@@ -168,6 +191,19 @@ TEST_F(CommandLineTest, UsageTextHasItsSeventeenLines) {
 
 using CommandLineDeathTest = CommandLineTest;
 
+// Arguments that fill the source string to its last byte, then last.
+std::vector<std::string> FullSourceString(const std::string& last) {
+    std::vector<std::string> words;
+    size_t used = 0;
+    while (used + 257 <= static_cast<size_t>(SOURCE_STRING_MAX)) {
+        words.push_back("C:\\" + std::string(253, 'A'));
+        used += 257;
+    }
+    words.push_back("C:\\" + std::string(SOURCE_STRING_MAX - used - 4, 'B'));
+    words.push_back(last);
+    return words;
+}
+
 TEST_F(CommandLineDeathTest, FormsThatEndTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct {
@@ -184,7 +220,7 @@ TEST_F(CommandLineDeathTest, FormsThatEndTheProgram) {
          "QENTA 0\\.06  "},
         {{"/D", "/PROFILE", "a", "b"}, 1, "^to /PROFILE you must specify"},
         // A full source string: the bad option's blank is not news.
-        {{"C:\\" + std::string(123, 'A'), "/x"}, 1, "^Invalid option /X\nQENTA 0\\.06  "},
+        {FullSourceString("/x"), 1, "^Invalid option /X\nQENTA 0\\.06  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.size());
