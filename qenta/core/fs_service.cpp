@@ -175,7 +175,7 @@ void ChangeDrive(const char* path) {
     int rc = (letter >= 'A' && letter <= 'Z') ? HostSetDefaultDisk(letter - 'A' + 1)
                                                : ERROR_INVALID_DRIVE;
     if (rc != NO_ERROR) {
-        ShowTitle(path);
+        ShowFramedTitle(path);
         KeyMessage("Disk not found to change to.");
     }
     WhatFileSys(letter - 'A');
@@ -197,7 +197,7 @@ void ChangeDir(const char* path) {
         if (parent[0] == '\0') strcpy(parent, "\\");
         if (HostSetCurrentDir(parent) == NO_ERROR) return;
     }
-    ShowTitle(parent);
+    ShowFramedTitle(parent);
     KeyMessage("Path not found to change directory to.");
 }
 

@@ -403,7 +403,8 @@ static int SearchCombination(const char* built, int startFlag) {
     char path[PATH_BUFFER_SIZE];
     if (!SetPath(path, built)) return 0;
     int result = 0;
-    if (MakeFullPath(path) == 0) result = SearchPath(path, startFlag);
+    bool resolved = MakeFullPath(path) == 0;
+    if (resolved) result = SearchPath(path, startFlag);
     if (loader.changeToFlag) {
         loader.changeToFlag = false;
         if (path[0] != 0 && path[1] == ':') {
@@ -411,6 +412,9 @@ static int SearchCombination(const char* built, int startFlag) {
             ChangeDir(path);
         }
     }
+    // A path named at start-up that leads nowhere gets the same end as one
+    // that found nothing, rather than an empty screen.
+    if (!resolved && startFlag) NoFilesMessage(path, startFlag);
     return result;
 }
 

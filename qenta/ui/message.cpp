@@ -77,6 +77,8 @@ static int FramedTitle(const char* text) {
     return column;
 }
 
+void ShowFramedTitle(const char* text) { FramedTitle(text); }
+
 KeyCode MessageBox(const char* text) {
     HideCursor();
     int column = FramedTitle(text);

@@ -8,6 +8,9 @@
 KeyCode MessageBox(const char* text);
 KeyCode KeyMessage(const char* text);
 void ShowTitle(const char* text);
+// ShowTitle in the framed message area, for a KeyMessage that may come up
+// over a screen that is not the file list's (the start-up banner, say).
+void ShowFramedTitle(const char* text);
 bool EscPrompt(const char* text);
 int Prompt(char* answer, const char* title, int length, int upcase);
 int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,

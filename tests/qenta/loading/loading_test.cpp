@@ -151,7 +151,8 @@ TEST_F(LoadingTest, ResultsOfEachMode) {
         {"/D", 1, 0, 0},
         {"/D /SFA", 1, 0, 0},
         {"C:\\OS2", 1, 2, 0},
-        {"C:\\NOPE\\*.TXT", 1, 1, 0},  // cannot be made absolute: skipped silently
+        {"C:\\NOPE\\*.TXT", 1, 1, 1},  // leads nowhere: "No files!!" at start-up
+        {"C:\\NOPE\\*.TXT", 2, 0, 0},  // skipped silently later
         {"C:\\OS2\\*.XYZ", 1, 1, 1},
         {"C:\\OS2\\*.XYZ C:\\BIN", 1, 2, 1},
         {"C:\\OS2\\*.XYZ", 2, 0, 1},

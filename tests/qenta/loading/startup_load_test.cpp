@@ -82,6 +82,28 @@ TEST_F(StartUpDeathTest, NothingFoundEndsWithEscOrGoesOnEmpty) {
         ::testing::ExitedWithCode(0), "REFRESH=\\[C:\\\\OS2\\\\\\*.XYZ \\] LINES=\n");
 }
 
+TEST_F(StartUpDeathTest, AMissingPathGetsItsMessageThenNoFiles) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The first key closes "Path not found to change directory to.", the
+    // second answers "No files!!": Esc there ends the program with -1.
+    EXPECT_EXIT(
+        {
+            loader.changeToFlag = true;  // as the program starts
+            MemPushKey(KEY_ENTER);
+            MemPushKey(KEY_ESC);
+            RunStartUp({"C:\\NONEXISTENT\\DIR"});
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            loader.changeToFlag = true;
+            MemPushKey(KEY_ENTER);
+            MemPushKey(KEY_ENTER);
+            RunStartUp({"C:\\NONEXISTENT\\DIR"});
+        },
+        ::testing::ExitedWithCode(0), "LINES=\n");
+}
+
 TEST_F(StartUpDeathTest, ListThatCannotBeCreatedEndsWithMinusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
