@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The file manager as a Linux user first meets it, in a real terminal under
+# tmux: host paths on the command line (absolute, relative, with a wild
+# card, one that no drive holds), a path of 200 characters, a path that does
+# not exist.
+set -euo pipefail
+export LC_ALL=C.UTF-8  # character (not byte) offsets in the captured rows
+
+QENTA_BIN=$(realpath "${QENTA_BIN:?}")
+SOCKET="qenta_linux_$$"
+work=$(mktemp -d /tmp/qenta-linux-XXXXXX)
+source "$(dirname "$0")/lib/tmux_session.sh"
+
+# One session at a time, each at its own size: the helpers address the
+# server's only session.
+cap() { tmx capture-pane -p "$@"; }
+keys() { tmx send-keys "$@"; }
+runs=0
+no_screen() {
+    cap | grep -qF -- "$1" && fail "screen shows: $1"
+    return 0
+}
+
+# Starts the program at W x H in directory dir with the given arguments
+# (already quoted for the shell) and the drive map C=$work/c.
+start() {
+    local w=$1 h=$2 dir=$3
+    shift 3
+    runs=$((runs + 1))
+    tmx new-session -d -s "run$runs" -x "$w" -y "$h" \
+        "env -u NO_COLOR LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
+    [ "$runs" -eq 1 ] || tmx kill-session -t "run$((runs - 1))"
+    tmx set-option -g status off
+    wait_for 'READY$'
+    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' $*; echo EXIT=\$?" Enter
+}
+quit() {
+    keys Escape
+    wait_for "Exit Varodel Y/N?"
+    keys y
+    wait_for "EXIT=0"
+}
+
+# --- the tree --------------------------------------------------------------
+mkdir -p "$work/c/usr/include/sys" "$work/c/share/doc" "$work/c/home"
+echo a >"$work/c/usr/include/stdio.h"
+echo b >"$work/c/usr/include/sys/types.h"
+echo c >"$work/c/usr/include/README"
+echo d >"$work/c/share/doc/guide.txt"
+# A directory whose OS/2 path C:\deep\... has 200 characters.
+rel="deep"
+while [ ${#rel} -lt 180 ]; do rel="$rel/segment"; done
+rel="$rel/$(printf 'd%.0s' $(seq $((197 - ${#rel} - 1))))"
+mkdir -p "$work/c/$rel"
+echo e >"$work/c/$rel/LEAF.TXT"
+os2deep="C:\\${rel//\//\\}"
+[ ${#os2deep} -eq 200 ] || fail "the deep path has ${#os2deep} characters"
+
+# --- an absolute host path with its subtree --------------------------------
+start 80 25 "$work" "'$work/c/usr/include'"
+wait_for "Files= 3"
+wait_for "C:\\usr\\include\\sys\\"
+quit
+
+# --- a host path with a wild card, kept from the shell ---------------------
+start 80 25 "$work" "'$work/c/usr/include/*.h'" /d
+wait_for "Files= 1"
+wait_at 5 1 "stdio    h"
+quit
+
+# --- relative host paths ---------------------------------------------------
+start 80 25 "$work/c/usr" "../share/doc" "./include/sys"
+wait_for "Files= 2"
+wait_for "guide    txt"
+wait_for "types    h"
+quit
+
+# --- the options keep their forms beside host paths -------------------------
+start 80 25 "$work/c/share" "'$work/c/usr/include'" /D
+wait_for "Files= 2"
+no_screen "Invalid option"
+quit
+
+# --- a path of 200 characters, with its subtree ----------------------------
+start 80 25 "$work" "'$os2deep'"
+wait_for "Files= 1"
+wait_at 5 1 "LEAF     TXT"
+quit
+
+# --- a path that does not exist --------------------------------------------
+start 80 25 "$work" "'C:\\nonexistent\\dir'"
+wait_for "Path not found to change directory to."
+wait_at 0 0 "╔"
+keys Enter
+wait_for "No files!! press <ESC> to quit varodel, any other key to continue."
+wait_for "C:\\NONEXISTENT\\DIR"
+keys Escape
+wait_for "EXIT=255"
+
+# --- a host path that no mapped drive holds: message and exit code 1 -------
+out=$(cd "$work" && QENTA_DRIVES="C=$work/c" "$QENTA_BIN" /usr/include 2>&1) && fail "exit 0 outside every drive"
+rc=$?
+[ $rc -eq 1 ] || fail "exit code $rc outside every drive"
+[ "$out" = "No mapped drive holds /usr/include (see QENTA_DRIVES)" ] || fail "message: $out"
+
+echo "PASS"
