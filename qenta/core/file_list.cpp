@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_attrib.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
@@ -348,7 +349,10 @@ int IsMarked(int entry) {
     return fileList.marks[entry] == static_cast<uint8_t>(options.SETMARK) ? 1 : 0;
 }
 
-uint32_t EntryAttrib(int entry) { return fileList.attributes[entry] & 0xFF; }
+uint32_t EntryAttrib(int entry) {
+    if (!EntryAttributesRead(entry)) ReadEntryAttributes(&entry, 1);
+    return fileList.attributes[entry] & 0xFF;
+}
 uint64_t EntrySize(int entry) { return fileList.sizes[entry]; }
 uint32_t EntryDate(int entry) { return fileList.dates[entry]; }
 uint32_t EntryTime(int entry) { return fileList.times[entry]; }

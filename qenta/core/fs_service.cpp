@@ -109,6 +109,15 @@ int32_t GetAttrib(const char* path) {
     return int32_t(attributes & 0xFFFF);
 }
 
+void DirAttributes(const char* dirPath, const char* const* names, int count, uint32_t* bits) {
+    HostPath host;
+    if (HostOf(dirPath, &host) == NO_ERROR) {
+        HostDirAttributes(host.host.c_str(), names, count, bits);
+        return;
+    }
+    for (int i = 0; i < count; i++) bits[i] = FILE_ARCHIVED;
+}
+
 // A file that vanished between the list and the change, or a file system
 // that cannot keep the bits, is the user's to hear about through the
 // critical-error check; ending the program there would abandon a whole run
@@ -239,6 +248,10 @@ void FindClose() {
     HostFindClose(searchHandles.lastUsed);
     ForgetHandle(searchHandles.lastUsed);
     searchHandles.lastUsed = NO_SEARCH;
+}
+
+void FindEndWalk() {
+    HostFindEndWalk();
 }
 
 void FindCloseFrom(int level) {

@@ -60,6 +60,11 @@ void GetSysTD(uint32_t* time, uint32_t* date);
 // The attribute word of an OS/2 path; -1 when the file or a directory on the
 // way is missing; any other failure is fatal.
 int32_t GetAttrib(const char* path);
+// The hidden, system and archive bits of count names in the directory
+// dirPath, read together (the load leaves them for when they are needed). A
+// name whose bits cannot be read, or a directory that is gone, gives the
+// default the load would have given: archive only.
+void DirAttributes(const char* dirPath, const char* const* names, int count, uint32_t* bits);
 // Puts the low 16 bits of attributes on the path. A file that is not there
 // (2, 3) and a change that fails (50 where the file system keeps no
 // extended attributes, 5, 19 ...) are recorded in LastError for the
@@ -98,6 +103,9 @@ void FindClose();
 // Closes the searches of every level from `level` down; a search that is
 // abandoned calls it with the level it started at.
 void FindCloseFrom(int level);
+// Ends a subtree search: the directories its levels were opened relative to
+// are let go.
+void FindEndWalk();
 
 // Copies source over target (replacing it), or appends it to target; the
 // copy carries the date and time, the permission bits and the extended

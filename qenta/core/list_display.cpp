@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/ui/screen.h"
@@ -176,6 +177,7 @@ void FillRowTexts(int top, int delta) {
         }
     }
     listDisplay.lastTop = top;
+    ReadLineAttributes(top, video.listSpan + 1);
     for (int row = 0; row <= video.listSpan && top + row < fileList.lineCount; row++)
         FormatRowText(row, top + row);
 }

@@ -151,7 +151,9 @@ int MakeFullPath(char* path) {
 // first entry, 1 when there is none (or the user went on), -1 on a give-up.
 static int FirstEntry(const char* searchName, FindRecord* record) {
     for (;;) {
-        int rc = FindFirst(searchName, record, ALL_ATTRIBUTES);
+        // Every attribute is taken, so the hidden, system and archive bits
+        // filter nothing here: they are read when something needs them.
+        int rc = FindFirst(searchName, record, ALL_ATTRIBUTES | FIND_ATTRIB_LATER);
         int answer = CriticalErrorCheck();
         if (answer == 1) continue;
         if (answer == -1) return -1;
@@ -304,6 +306,7 @@ int SearchDir(const char* dirPath) {
     if (done && subtree)
         done = keep ? SearchKeptSubdirectories(dirPath, names) : SearchSubdirectories(dirPath);
     free(names.text);
+    if (fsService.searchDepth == 0) FindEndWalk();
     return done;
 }
 

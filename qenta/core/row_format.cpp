@@ -163,7 +163,7 @@ char* BuildRowText(char* out, int line) {
     SizeColumn(size, entry);
     FormatDate(date, fileList.dates[entry]);
     FormatTime(time, fileList.times[entry]);
-    FormatAttributes(letters, fileList.attributes[entry]);
+    FormatAttributes(letters, EntryAttrib(entry));
     snprintf(out, ROW_TEXT_SIZE, "%s %s %s%s", size, date, time, letters);
     return out;
 }

@@ -5,6 +5,7 @@
 #include "qenta/listcmds/mark.h"
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/ui/menu.h"
@@ -104,9 +105,10 @@ void InverseMarks() {
 }
 
 void MarkByAttribute(uint32_t attributeBit) {
+    if ((attributeBit & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) != 0) ReadLineAttributes(0, fileList.lineCount);
     for (int line = 0; line < fileList.lineCount; line++) {
         int entry = EntryOfLine(line);
-        if ((fileList.attributes[entry] & attributeBit) == 0 || !IsFileEntry(entry)) continue;
+        if ((EntryAttrib(entry) & attributeBit) == 0 || !IsFileEntry(entry)) continue;
         MarkState state = StateOf(entry);
         if (state == STATE_UNMARKED || state == STATE_SAFE) MarkEntry(entry);
     }

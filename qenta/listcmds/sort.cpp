@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/startup.h"
 #include "qenta/ui/menu.h"
@@ -258,6 +259,8 @@ bool SortLines(int32_t* order, int count, int elementSize, SortComparator compar
     sortRun = SortRun{options.THERMO == 'Y', 0, 0, -1};
     if (sortRun.progress) ShowSortWindow(name, titleFlag);
     if (count < 2) return true;
+    // One directory at a time before the sort, not one file at a time in it.
+    if (compare == sortComparators[SORT_ATTRIBUTE]) ReadEntryAttributes(order, count);
     const SortKeyRule* rule = RuleOf(compare);
     return rule != nullptr ? SortByRule(order, count, *rule) : SortByComparator(order, count, compare);
 }

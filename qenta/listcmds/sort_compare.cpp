@@ -95,7 +95,7 @@ int CompareMarked(const void* first, const void* second) {
 
 int CompareAttribute(const void* first, const void* second) {
     int32_t a = EntryAt(first), b = EntryAt(second);
-    return Directed(Sign(fileList.attributes[a] & 0xFF, fileList.attributes[b] & 0xFF), a, b);
+    return Directed(Sign(EntryAttrib(a), EntryAttrib(b)), a, b);
 }
 
 // The direction applies to the tie-break too: equal dates and times come out
@@ -174,7 +174,7 @@ void SizeKey(int32_t entry, int direction, uint64_t key[2]) { SetKey(key, direct
 void MarkedKey(int32_t entry, int direction, uint64_t key[2]) { SetKey(key, direction, fileList.marks[entry]); }
 
 void AttributeKey(int32_t entry, int direction, uint64_t key[2]) {
-    SetKey(key, direction, fileList.attributes[entry] & 0xFF);
+    SetKey(key, direction, EntryAttrib(entry));
 }
 
 void DateKey(int32_t entry, int direction, uint64_t key[2]) {

@@ -1,14 +1,21 @@
 // The attribute word over mode bits and user.DOSATTRIB. The extended
 // attribute is written as "0x" and hex digits without a closing NUL; reading
 // accepts that, the NUL-terminated legacy form, and the binary blob whose
-// string part is empty from version 4 on.
+// string part is empty from version 4 on. The load reads it later, by name
+// in an open directory, so the kernel does not walk the whole path again for
+// every file.
 #include "qenta/platform/dos_attrib.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
 
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_faults.h"
@@ -62,10 +69,81 @@ bool ParseBlob(const uint8_t* data, size_t length, size_t offset, uint32_t* attr
     return true;
 }
 
-int ReadDosAttrib(const char* hostPath, uint32_t* bits) {
+// The file systems met without user extended attributes (tmpfs before
+// Linux 6.6, for one): asking again for every file would cost a call each.
+struct XattrMemory {
+    std::vector<dev_t> without;  // devices whose reads said ENOTSUP
+    bool noGetxattrat;           // the kernel lacks getxattrat (before 6.13)
+    int procFd;                  // 1 /proc/self/fd paths work, 0 not, -1 not tried
+};
+XattrMemory xattrMemory = {{}, false, -1};
+
+bool KnownWithout(dev_t device) {
+    for (dev_t d : xattrMemory.without) {
+        if (d == device) return true;
+    }
+    return false;
+}
+
+// Where an extended attribute is read: a whole path, or a name in a
+// directory open as dirFd (hostDir its path, for the last fallback).
+struct XattrPlace {
+    const char* hostPath;  // null for the directory form
+    int dirFd;
+    const char* hostDir;
+    const char* name;
+};
+
+#ifndef SYS_getxattrat
+#if defined(__x86_64__) || defined(__aarch64__) || defined(__riscv)
+#define SYS_getxattrat 464
+#endif
+#endif
+
+// The argument block of getxattrat (struct xattr_args of the kernel).
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+// getxattr of a name in an open directory: getxattrat where the kernel has
+// it, else the directory's /proc/self/fd path, else the full path.
+ssize_t GetXattrAt(const XattrPlace& at, const char* attribute, void* data, size_t size) {
+#ifdef SYS_getxattrat
+    int fault = HostFault(CALL_GETXATTRAT);
+    if (!xattrMemory.noGetxattrat && fault == 0) {
+        XattrArgs args = {uint64_t(uintptr_t(data)), uint32_t(size), 0};
+        long length = syscall(SYS_getxattrat, at.dirFd, at.name, 0, attribute, &args, sizeof args);
+        if (length >= 0 || errno != ENOSYS) return ssize_t(length);
+        xattrMemory.noGetxattrat = true;
+    }
+#endif
+    if (xattrMemory.procFd < 0) xattrMemory.procFd = access("/proc/self/fd", F_OK) == 0 ? 1 : 0;
+    std::string path = xattrMemory.procFd == 1 ? "/proc/self/fd/" + std::to_string(at.dirFd)
+                                               : std::string(at.hostDir);
+    path += '/';
+    path += at.name;
+    return getxattr(path.c_str(), attribute, data, size);
+}
+
+ssize_t GetXattr(const XattrPlace& at, const char* attribute, void* data, size_t size) {
+    if (at.hostPath != nullptr) return getxattr(at.hostPath, attribute, data, size);
+    return GetXattrAt(at, attribute, data, size);
+}
+
+// The stored hidden, system and archive bits; an errno when there are none
+// (ENOTSUP at once for a file system already found without them).
+int ReadDosAttrib(const XattrPlace& at, dev_t device, uint32_t* bits) {
+    if (KnownWithout(device)) return ENOTSUP;
     uint8_t data[256];
-    ssize_t length = getxattr(hostPath, DOSATTRIB_NAME, data, sizeof data);
-    if (length < 0) return errno;
+    int fault = HostFault(CALL_GETXATTR);
+    if (fault != 0) errno = fault;
+    ssize_t length = fault != 0 ? -1 : GetXattr(at, DOSATTRIB_NAME, data, sizeof data);
+    if (length < 0) {
+        if (errno == ENOTSUP) xattrMemory.without.push_back(device);
+        return errno;
+    }
     uint32_t attributes = 0;
     if (!ParseDosAttrib(data, size_t(length), &attributes)) return ENODATA;
     *bits = attributes & DOSATTRIB_BITS;
@@ -97,9 +175,9 @@ long long MtimeNanoseconds(const struct stat& info) {
 }
 
 // True when the record is there and names another modification time.
-bool ChangedSinceCleared(const char* hostPath, const struct stat& info) {
+bool ChangedSinceCleared(const XattrPlace& at, const struct stat& info) {
     char text[32];
-    ssize_t length = getxattr(hostPath, ARCHIVED_RECORD_NAME, text, sizeof text - 1);
+    ssize_t length = GetXattr(at, ARCHIVED_RECORD_NAME, text, sizeof text - 1);
     if (length <= 0) return false;
     text[length] = 0;
     char* end = nullptr;
@@ -150,6 +228,25 @@ mode_t ModeFor(mode_t mode, bool readOnly) {
     return readOnly ? mode & ~mode_t(0222) : mode | S_IWUSR;
 }
 
+// The hidden, system and archive bits of a file whose stat is info (null:
+// taken only when the archive record has to be checked against it).
+uint32_t StoredBits(const XattrPlace& at, dev_t device, const struct stat* info) {
+    uint32_t stored = 0;
+    if (ReadDosAttrib(at, device, &stored) != 0) return FILE_ARCHIVED;
+    if ((stored & FILE_ARCHIVED) != 0) return stored;
+    struct stat own;
+    if (info == nullptr) {
+        bool known = at.hostPath != nullptr ? stat(at.hostPath, &own) == 0 : fstatat(at.dirFd, at.name, &own, 0) == 0;
+        if (!known) return stored;
+        info = &own;
+    }
+    return ChangedSinceCleared(at, *info) ? stored | FILE_ARCHIVED : stored;
+}
+
+XattrPlace PathPlace(const char* hostPath) {
+    return XattrPlace{hostPath, -1, nullptr, nullptr};
+}
+
 int ChangeMode(const char* hostPath, mode_t from, mode_t to) {
     if ((from & 07777) == to) return NO_ERROR;
     if (chmod(hostPath, to) != 0) return OsErrorForPath(errno, hostPath);
@@ -166,14 +263,37 @@ bool ParseDosAttrib(const uint8_t* data, size_t length, uint32_t* attributes) {
     return ParseBlob(data, length, stringEnd, attributes);
 }
 
-uint32_t HostAttributes(const char* hostPath, const struct stat& info) {
-    uint32_t bits = FILE_ARCHIVED;
-    uint32_t stored = 0;
-    if (ReadDosAttrib(hostPath, &stored) == 0) bits = stored;
-    if ((bits & FILE_ARCHIVED) == 0 && ChangedSinceCleared(hostPath, info)) bits |= FILE_ARCHIVED;
+uint32_t ModeAttributes(const struct stat& info) {
+    uint32_t bits = 0;
     if (S_ISDIR(info.st_mode)) bits |= FILE_DIRECTORY;
     if ((info.st_mode & S_IWUSR) == 0) bits |= FILE_READONLY;
     return bits;
+}
+
+uint32_t HostAttributes(const char* hostPath, const struct stat& info) {
+    return StoredBits(PathPlace(hostPath), info.st_dev, &info) | ModeAttributes(info);
+}
+
+uint32_t HostAttributesAt(int dirFd, const char* hostDir, const char* name, const struct stat& info) {
+    return StoredBits(XattrPlace{nullptr, dirFd, hostDir, name}, info.st_dev, &info) | ModeAttributes(info);
+}
+
+int HostDirAttributes(const char* hostDir, const char* const* names, int count, uint32_t* bits) {
+    for (int i = 0; i < count; i++) bits[i] = FILE_ARCHIVED;
+    // O_PATH: the names are looked up in it, never read, so search
+    // permission on the directory is enough.
+    int fd = open(hostDir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return OsErrorForPath(errno, hostDir);
+    struct stat info;
+    int rc = fstat(fd, &info) == 0 ? NO_ERROR : OsErrorFromErrno(errno);
+    for (int i = 0; i < count && rc == NO_ERROR; i++)
+        bits[i] = StoredBits(XattrPlace{nullptr, fd, hostDir, names[i]}, info.st_dev, nullptr);
+    close(fd);
+    return rc;
+}
+
+void HostDosAttribForget() {
+    xattrMemory.without.clear();
 }
 
 int HostQueryAttributes(const char* hostPath, uint32_t* attributes) {
@@ -209,9 +329,11 @@ int HostSetAttributes(const char* hostPath, uint32_t attributes) {
 }
 
 int HostMarkArchived(const char* hostPath) {
-    uint32_t stored = 0;
-    if (ReadDosAttrib(hostPath, &stored) != 0 || (stored & FILE_ARCHIVED) != 0) return NO_ERROR;
+    // A file that cannot be reached has no stored word to change either.
     struct stat info;
-    if (stat(hostPath, &info) != 0) return OsErrorForPath(errno, hostPath);
+    if (stat(hostPath, &info) != 0) return NO_ERROR;
+    uint32_t stored = 0;
+    if (ReadDosAttrib(PathPlace(hostPath), info.st_dev, &stored) != 0 || (stored & FILE_ARCHIVED) != 0)
+        return NO_ERROR;
     return HostSetAttributes(hostPath, HostAttributes(hostPath, info) | FILE_ARCHIVED);
 }

@@ -21,8 +21,23 @@ constexpr uint32_t DOSATTRIB_BITS = 0x0002 | 0x0004 | 0x0020;
 // know (the caller then takes the default, archive set).
 bool ParseDosAttrib(const uint8_t* data, size_t length, uint32_t* attributes);
 
+// The bits the file type and mode give: directory and read-only.
+uint32_t ModeAttributes(const struct stat& info);
 // The attribute word of hostPath whose stat() result is info.
 uint32_t HostAttributes(const char* hostPath, const struct stat& info);
+// The same for name in the directory open as dirFd (hostDir its path): the
+// extended attribute is read relative to the descriptor, so the kernel does
+// not walk the whole path again for every file.
+uint32_t HostAttributesAt(int dirFd, const char* hostDir, const char* name, const struct stat& info);
+// The hidden, system and archive bits of count names in hostDir, read with
+// the directory opened once; a name whose attribute cannot be read gets the
+// default (archive). The OS/2 code of opening the directory (the bits then
+// all stand at the default).
+int HostDirAttributes(const char* hostDir, const char* const* names, int count, uint32_t* bits);
+// Forgets the file systems found without user extended attributes (a
+// medium may have been changed since); every search named at the top level
+// starts so.
+void HostDosAttribForget();
 // As HostAttributes, stat()ing the path first; an OS/2 code.
 int HostQueryAttributes(const char* hostPath, uint32_t* attributes);
 // Sets the read-only, hidden, system and archive bits of hostPath (the

@@ -10,6 +10,14 @@ constexpr uint32_t FILE_HIDDEN = 0x0002;
 constexpr uint32_t FILE_SYSTEM = 0x0004;
 constexpr uint32_t FILE_DIRECTORY = 0x0010;
 constexpr uint32_t FILE_ARCHIVED = 0x0020;
+// Not an OS/2 bit: the hidden, system and archive bits of the word have not
+// been read yet (archive stands at its default, set). Read-only and
+// directory are always known. The file list's EntryAttrib reads the rest.
+constexpr uint32_t ATTRIB_UNREAD = 0x80000000;
+// Not an OS/2 bit either: in the attribute mask of a directory search that
+// asks for hidden and system entries too, it lets the search leave the bits
+// unread (the records then carry ATTRIB_UNREAD).
+constexpr uint32_t FIND_ATTRIB_LATER = 0x40000000;
 
 constexpr int MAX_NAME_LENGTH = 255;  // one path component, as the host allows
 constexpr int MAX_PATH_LENGTH = 259;  // an OS/2 path, without its NUL

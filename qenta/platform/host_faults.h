@@ -23,6 +23,8 @@ enum HostCall : int {
     CALL_MKDIR,     // creating a directory
     CALL_STATFS,    // size and free space of a drive
     CALL_LOCALE,    // making the locale the country formats come from
+    CALL_GETXATTR,  // reading user.DOSATTRIB (ENOTSUP: a file system without user extended attributes)
+    CALL_GETXATTRAT,  // the kernel's getxattrat (ENOSYS: a kernel before 6.13, the fallbacks are used)
     CALL_COUNT
 };
 

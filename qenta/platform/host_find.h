@@ -20,11 +20,20 @@ bool AttributesMatch(uint32_t entryAttributes, uint32_t mask);
 // Opens a search for an OS/2 path whose last component is a pattern and
 // returns its first entry; *handle is valid only on 0. 18 when nothing
 // matches. With enterLinks false a directory reached through a symbolic
-// link is not searched (18).
+// link is not searched (18). A search with enterLinks true starts a walk:
+// the directories it and the searches below it read stay open, and a later
+// search with enterLinks false of a directory just below one of them opens
+// it relative to that one. FIND_ATTRIB_LATER in attributes, with hidden and
+// system asked for as well, leaves user.DOSATTRIB unread: the records then
+// carry ATTRIB_UNREAD (HostDirAttributes reads the bits when they are needed).
 int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* record, int* handle,
                   bool enterLinks);
 // The next entry; 18 at the end (the search stays open until closed).
 int HostFindNext(int handle, FindRecord* record);
 int HostFindClose(int handle);
+// Closes the directories the walk kept open (a subtree search has ended).
+void HostFindEndWalk();
 // Searches open now (for tests that look for leaks).
 int HostOpenSearches();
+// Directories the walk holds open now (for the same tests).
+int HostWalkDirectories();

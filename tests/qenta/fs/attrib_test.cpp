@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <vector>
 
@@ -57,7 +58,14 @@ std::vector<RawCase> RawCases() {
     };
 }
 
-class AttribTest : public DriveFixture {};
+class AttribTest : public DriveFixture {
+protected:
+    void TearDown() override {
+        HostFaultsClear();
+        HostDosAttribForget();  // a fault may have marked the temp file system as without them
+        DriveFixture::TearDown();
+    }
+};
 
 TEST_F(AttribTest, ReadsEveryFormOfTheExtendedAttribute) {
     std::string path = MakeFile("file");
@@ -154,6 +162,71 @@ TEST_F(AttribTest, MarkArchivedSetsTheBitOnlyWhereItIsStored) {
     PutAttrib("C:\\FILE", FILE_HIDDEN);
     EXPECT_EQ(HostMarkArchived(path.c_str()), NO_ERROR);
     EXPECT_EQ(GetAttrib("C:\\FILE"), int32_t(FILE_HIDDEN | FILE_ARCHIVED));
+}
+
+// The bits the load left unread are read a directory at a time, relative to
+// the open directory: by getxattrat, or by the directory's /proc/self/fd
+// path on a kernel without it. A name gone since the load, or a directory
+// gone, gives the default.
+TEST_F(AttribTest, DirectoryAttributesByNameRelativeToTheDirectory) {
+    MakeDir("Dir");
+    ASSERT_EQ(setxattr(MakeFile("Dir/hidden").c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
+    MakeFile("Dir/plain");
+    ASSERT_EQ(setxattr(MakeFile("Dir/a long name").c_str(), "user.DOSATTRIB", "0x6", 3, 0), 0);
+    // Archive cleared by us, and cleared and then written by another program.
+    ASSERT_EQ(HostSetAttributes(MakeFile("Dir/cleared").c_str(), FILE_SYSTEM), NO_ERROR);
+    std::string written = MakeFile("Dir/written");
+    ASSERT_EQ(HostSetAttributes(written.c_str(), 0), NO_ERROR);
+    struct timeval later[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimes(written.c_str(), later), 0);
+    const char* names[] = {"hidden", "plain", "a long name", "gone", "cleared", "written"};
+    const uint32_t expected[] = {FILE_HIDDEN | FILE_ARCHIVED, FILE_ARCHIVED, FILE_HIDDEN | FILE_SYSTEM,
+                                 FILE_ARCHIVED, FILE_SYSTEM, FILE_ARCHIVED};
+    for (int withoutGetxattrat = 0; withoutGetxattrat < 2; withoutGetxattrat++) {
+        SCOPED_TRACE(withoutGetxattrat ? "by /proc/self/fd" : "by getxattrat");
+        hostFaults.callErrno[CALL_GETXATTRAT] = withoutGetxattrat ? ENOSYS : 0;
+        uint32_t bits[6] = {};
+        EXPECT_EQ(HostDirAttributes((cRoot + "/Dir").c_str(), names, 6, bits), NO_ERROR);
+        for (int i = 0; i < 6; i++) EXPECT_EQ(bits[i], expected[i]) << names[i];
+    }
+    uint32_t bits[2] = {0, 0};
+    EXPECT_NE(HostDirAttributes((cRoot + "/Nowhere").c_str(), names, 2, bits), NO_ERROR);
+    EXPECT_EQ(bits[0], FILE_ARCHIVED);
+    EXPECT_EQ(bits[1], FILE_ARCHIVED);
+}
+
+// A file system without user extended attributes answers every file the
+// same: it is asked once, and again only once it has been forgotten (a new
+// top-level search does that, since the medium may have changed).
+TEST_F(AttribTest, FileSystemWithoutExtendedAttributesIsAskedOnce) {
+    MakeDir("One");
+    MakeDir("Two");
+    const char* names[] = {"a", "b", "c"};
+    for (const char* name : names) {
+        MakeFile(std::string("One/") + name);
+        MakeFile(std::string("Two/") + name);
+    }
+    hostFaults.callErrno[CALL_GETXATTR] = ENOTSUP;
+    long before = hostFaults.callCount[CALL_GETXATTR];
+    uint32_t bits[3];
+    EXPECT_EQ(HostDirAttributes((cRoot + "/One").c_str(), names, 3, bits), NO_ERROR);
+    EXPECT_EQ(HostDirAttributes((cRoot + "/Two").c_str(), names, 3, bits), NO_ERROR);
+    for (uint32_t b : bits) EXPECT_EQ(b, FILE_ARCHIVED);
+    EXPECT_EQ(hostFaults.callCount[CALL_GETXATTR] - before, 1);
+    struct stat info;
+    ASSERT_EQ(stat((cRoot + "/One/a").c_str(), &info), 0);
+    EXPECT_EQ(HostAttributes((cRoot + "/One/a").c_str(), info), FILE_ARCHIVED);
+    EXPECT_EQ(hostFaults.callCount[CALL_GETXATTR] - before, 1);
+    HostDosAttribForget();
+    EXPECT_EQ(HostDirAttributes((cRoot + "/One").c_str(), names, 3, bits), NO_ERROR);
+    EXPECT_EQ(hostFaults.callCount[CALL_GETXATTR] - before, 2);
+    // Other errors say nothing about the file system.
+    hostFaults.callErrno[CALL_GETXATTR] = ENODATA;
+    EXPECT_EQ(HostDirAttributes((cRoot + "/One").c_str(), names, 3, bits), NO_ERROR);
+    EXPECT_EQ(hostFaults.callCount[CALL_GETXATTR] - before, 2);  // still known as without them
+    HostDosAttribForget();
+    EXPECT_EQ(HostDirAttributes((cRoot + "/One").c_str(), names, 3, bits), NO_ERROR);
+    EXPECT_EQ(hostFaults.callCount[CALL_GETXATTR] - before, 5);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <vector>
 
 #include "fs_fixture.h"
 #include "qenta/core/fs_service.h"
+#include "qenta/platform/dos_attrib.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_find.h"
 
 namespace {
@@ -287,6 +290,100 @@ TEST_F(FindTest, FindCloseAfterAFailedSearchKeepsTheOuterLevel) {
     EXPECT_EQ(FindNext(&record), NO_ERROR);
     EXPECT_EQ(FindNext(&record), ERROR_NO_MORE_FILES);
     EXPECT_EQ(HostOpenSearches(), 0);
+}
+
+// The load asks for every attribute, so the hidden, system and archive bits
+// can wait; a mask that leaves hidden or system out needs them at once.
+TEST_F(FindTest, AttributesLeftForLaterOnlyWhenTheMaskTakesHiddenAndSystem) {
+    SetDosAttrib(MakeFile("hidden"), "0x22");
+    SetDosAttrib(MakeFile("system"), "0x24");
+    MakeFile("normal");
+    struct Case {
+        uint32_t mask;
+        std::vector<std::string> names;
+        bool unread;  // the records carry ATTRIB_UNREAD and nothing was read
+    } cases[] = {
+        {ALL_ATTRIBUTES | FIND_ATTRIB_LATER, {"hidden", "normal", "system"}, true},
+        {ALL_ATTRIBUTES, {"hidden", "normal", "system"}, false},
+        {FILE_HIDDEN | FIND_ATTRIB_LATER, {"hidden", "normal"}, false},
+        {FILE_SYSTEM | FIND_ATTRIB_LATER, {"normal", "system"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        long readsBefore = hostFaults.callCount[CALL_GETXATTR];
+        std::vector<std::string> names;
+        FindRecord record;
+        for (int rc = FindFirst("C:\\*", &record, c.mask); rc == NO_ERROR; rc = FindNext(&record)) {
+            names.push_back(record.name);
+            EXPECT_EQ((record.attributes & ATTRIB_UNREAD) != 0, c.unread) << record.name;
+            if (!c.unread && names.back() == "hidden") {
+                EXPECT_EQ(record.attributes, FILE_HIDDEN | FILE_ARCHIVED);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(hostFaults.callCount[CALL_GETXATTR] == readsBefore, c.unread);
+    }
+}
+
+// Below level 0 each directory is opened relative to its parent's, and the
+// dot entries come from the walk: `.` is the directory itself, `..` the one
+// above it, whichever way the directory was reached.
+TEST_F(FindTest, DotEntriesOfAWalkAreTheDirectoryAndItsParent) {
+    MakeDir("A");
+    MakeDir("A/B");
+    MakeFile("A/B/f");
+    auto setYear = [&](const char* relative, int year) {
+        struct tm when = {};
+        when.tm_year = year - 1900;
+        when.tm_mon = 5;
+        when.tm_mday = 1;
+        when.tm_hour = 12;
+        struct timeval times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+        ASSERT_EQ(utimes((cRoot + "/" + relative).c_str(), times), 0);
+    };
+    setYear("A", 2001);
+    setYear("A/B", 2002);
+    auto dotYears = [&](const char* pattern, int depth) {
+        std::vector<int> years;
+        FindRecord record;
+        fsService.searchDepth = depth;
+        for (int rc = FindFirst(pattern, &record, ALL_ATTRIBUTES); rc == NO_ERROR; rc = FindNext(&record))
+            if (record.name[0] == '.') years.push_back(int(record.date >> 9) + 1980);
+        fsService.searchDepth = 0;
+        return years;
+    };
+    FindRecord record;
+    ASSERT_EQ(FindFirst("C:\\A\\*", &record, ALL_ATTRIBUTES), NO_ERROR);  // the walk starts at A
+    EXPECT_EQ(dotYears("C:\\A\\B\\*", 1), (std::vector<int>{2002, 2001}));
+    EXPECT_EQ(HostWalkDirectories(), 2);
+    EXPECT_EQ(dotYears("C:\\a\\b\\*", 1), (std::vector<int>{2002, 2001}));  // another letter case
+    FindCloseFrom(0);
+    FindEndWalk();
+    EXPECT_EQ(HostWalkDirectories(), 0);
+    EXPECT_EQ(dotYears("C:\\A\\B\\*", 0), (std::vector<int>{2002, 2001}));  // a walk of its own
+    FindEndWalk();
+}
+
+// A link below level 0 is refused as an empty directory, not as a missing
+// path: that would bring the critical-error check up in the middle of a load.
+TEST_F(FindTest, LinkedDirectoryBelowLevelZeroIsEmptyNotMissing) {
+    MakeDir("Real");
+    MakeFile("Real/inside");
+    ASSERT_EQ(symlink((cRoot + "/Real").c_str(), (cRoot + "/Link").c_str()), 0);
+    FindRecord record;
+    LastError = 0;
+    ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    fsService.searchDepth = 1;
+    EXPECT_EQ(FindFirst("C:\\Link\\*", &record, ALL_ATTRIBUTES), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(FindFirst("C:\\LINK\\*", &record, ALL_ATTRIBUTES), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(FindFirst("C:\\Gone\\*", &record, ALL_ATTRIBUTES), ERROR_PATH_NOT_FOUND);
+    LastError = 0;
+    EXPECT_EQ(FindFirst("C:\\Real\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    FindCloseFrom(0);
+    fsService.searchDepth = 0;
+    FindEndWalk();
+    EXPECT_EQ(LastError, 0);
 }
 
 }  // namespace
