@@ -1,7 +1,7 @@
 // Console services of the imager's thin layer on Linux: the unbuffered
 // message streams, code-page 437 characters as UTF-8, the keyboard polled
 // by the help pages (a terminal in raw mode, or whatever else standard
-// input is, one byte per key and never waiting past its end), the answer of
+// input is, one byte per key when one is there and never waiting for one), the answer of
 // the overwrite question, beeps, sleeping, the version and exit.
 #include <cerrno>
 #include <clocale>
@@ -26,9 +26,6 @@ struct ConsoleState {
 };
 ConsoleState console;
 
-// How long a key wait on a standard input that is no terminal waits for
-// bytes that are still on their way before it goes on without one.
-constexpr int PIPE_KEY_WAIT_MS = 1000;
 // The bytes of one key's escape sequence come from the terminal together;
 // a longer pause ends the key.
 constexpr int KEY_SEQUENCE_GAP_MS = 30;
@@ -151,7 +148,10 @@ bool KbdPeek() {
 
 int KbdCharIn() {
     if (!isatty(STDIN_FILENO)) {
-        if (InputReady(PIPE_KEY_WAIT_MS)) ReadByte();
+        // No one presses keys into a pipe or a file: a byte that is there
+        // is the key, and with none the run goes on at once, whether the
+        // writer has ended or is silent.
+        if (InputReady(0)) ReadByte();
         return 0;
     }
     return WithRawTerminal([] {

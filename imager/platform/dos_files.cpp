@@ -18,6 +18,24 @@ namespace {
 const ErrnoOverride readOverrides[] = {{EIO, ERROR_READ_FAULT}};
 const ErrnoOverride writeOverrides[] = {{EIO, ERROR_WRITE_FAULT}};
 
+PathType TypeOf(const struct stat& info, bool throughLink) {
+    if (S_ISREG(info.st_mode)) return throughLink ? PATH_LINKED_FILE : PATH_FILE;
+    if (S_ISDIR(info.st_mode)) return PATH_DIRECTORY;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return PATH_DEVICE;
+    return PATH_PIPE;
+}
+
+// The test setting that stands in for the free space, as a 64-bit count.
+bool ParseByteCount(const char* text, uint64_t* bytes) {
+    if (*text < '0' || *text > '9') return false;  // no sign, no blank, not empty
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    *bytes = value;
+    return true;
+}
+
 int AccessFlags(uint16_t openMode) {
     switch (openMode & OPEN_ACCESS_MASK) {
     case OPEN_ACCESS_READONLY: return O_RDONLY;
@@ -28,23 +46,37 @@ int AccessFlags(uint16_t openMode) {
 
 }  // namespace
 
+PathType DosQueryPathType(const char* name) {
+    struct stat link, info;
+    if (lstat(name, &link) != 0) return PATH_MISSING;
+    if (stat(name, &info) != 0) return S_ISLNK(link.st_mode) ? PATH_BROKEN_LINK : PATH_MISSING;
+    return TypeOf(info, S_ISLNK(link.st_mode));
+}
+
 int DosOpen(const char* name, int* handle, uint16_t* action, uint32_t size, uint16_t attribute,
             uint16_t openFlag, uint16_t openMode) {
     struct stat info;
     bool exists = stat(name, &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    if (exists && !S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;
     if (!exists && !(openFlag & CREATE_IF_MISSING)) return OsErrorForPath(errno, name);
-    if (exists && !(openFlag & OPEN_IF_EXISTS)) return ERROR_FILE_EXISTS;
-    int flags = AccessFlags(openMode) | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
+    if (exists && !(openFlag & (OPEN_IF_EXISTS | REPLACE_IF_EXISTS))) return ERROR_FILE_EXISTS;
+    bool replace = exists && (openFlag & REPLACE_IF_EXISTS);
+    // Non-blocking, so that a FIFO put there since the test cannot hold the
+    // open; the descriptor's type is tested again before anything is done.
+    int flags = AccessFlags(openMode) | O_CLOEXEC | O_NONBLOCK | (exists ? 0 : O_CREAT | O_EXCL);
     int fd = open(name, flags, 0666);
     if (fd < 0) return OsErrorForPath(errno, name);
-    if (!exists && size > 0 && ftruncate(fd, off_t(size)) != 0) {
-        int rc = OsErrorFromErrno(errno, writeOverrides);
+    int rc = fstat(fd, &info) != 0 ? OsErrorFromErrno(errno) : !S_ISREG(info.st_mode) ? ERROR_ACCESS_DENIED : NO_ERROR;
+    if (rc == NO_ERROR && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) rc = OsErrorFromErrno(errno);
+    if (rc == NO_ERROR && replace && ftruncate(fd, 0) != 0) rc = OsErrorFromErrno(errno, writeOverrides);
+    if (rc == NO_ERROR && !exists && size > 0 && ftruncate(fd, off_t(size)) != 0)
+        rc = OsErrorFromErrno(errno, writeOverrides);
+    if (rc) {
         close(fd);
         return rc;
     }
     *handle = fd;
-    if (action) *action = exists ? ACTION_EXISTED : ACTION_CREATED;
+    if (action) *action = !exists ? ACTION_CREATED : replace ? ACTION_REPLACED : ACTION_EXISTED;
     return NO_ERROR;
 }
 
@@ -89,9 +121,19 @@ int DosDelete(const char* name) { return unlink(name) == 0 ? NO_ERROR : OsErrorF
 int DosQFSInfo(uint16_t, const char* name, FsAllocation* allocation) {
     *allocation = FsAllocation{};
     if (const char* fake = getenv("IMAGER_FREE_BYTES")) {
-        allocation->sectorsPerUnit = 1;
+        uint64_t bytes = 0;
+        if (!ParseByteCount(fake, &bytes)) return ERROR_INVALID_PARAMETER;
+        // Bytes as units of one byte, the units grouped by a power of two
+        // where a 32-bit count cannot hold them.
         allocation->bytesPerSector = 1;
-        allocation->availableUnits = uint32_t(strtoul(fake, nullptr, 10));
+        allocation->sectorsPerUnit = 1;
+        uint64_t units = bytes;
+        while (units > 0xFFFFFFFFu) {
+            if (allocation->sectorsPerUnit < 0x80000000u) allocation->sectorsPerUnit *= 2;
+            else allocation->bytesPerSector = uint16_t(allocation->bytesPerSector * 2);
+            units = bytes / (uint64_t(allocation->sectorsPerUnit) * allocation->bytesPerSector);
+        }
+        allocation->availableUnits = uint32_t(units);
         allocation->units = allocation->availableUnits;
         return NO_ERROR;
     }

@@ -9,17 +9,37 @@
 
 // DosOpen open flags.
 constexpr uint16_t OPEN_IF_EXISTS = 0x0001;      // open an existing object
+constexpr uint16_t REPLACE_IF_EXISTS = 0x0002;   // open an existing file emptied
 constexpr uint16_t CREATE_IF_MISSING = 0x0010;   // create the file when there is none
 // DosOpen actions reported.
 constexpr uint16_t ACTION_EXISTED = 1;
 constexpr uint16_t ACTION_CREATED = 2;
+constexpr uint16_t ACTION_REPLACED = 3;
 // DosChgFilePtr origins.
 constexpr int FILE_BEGIN = 0;
 constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 
+// What a name stands for on the host, as far as the imager cares: image
+// files are plain files, reached directly or through symbolic links; any
+// other kind of object is never opened as one.
+enum PathType : uint16_t {
+    PATH_MISSING,      // nothing of that name
+    PATH_FILE,         // a plain file
+    PATH_LINKED_FILE,  // a symbolic link (or a chain of them) to a plain file
+    PATH_DIRECTORY,    // a directory
+    PATH_DEVICE,       // a character or block device
+    PATH_PIPE,         // a FIFO or a socket
+    PATH_BROKEN_LINK,  // a symbolic link to nothing
+};
+PathType DosQueryPathType(const char* name);
+
 // Files. The access bits of openMode (0 read, 1 write, 2 both) are honoured;
-// sharing and cache bits are accepted.
+// sharing and cache bits are accepted. Only plain files open: a directory,
+// device, FIFO or socket is refused with 5 (access denied) without being
+// opened, so that nothing waits for a FIFO's other end and no device is
+// touched. Symbolic links are followed: a replace empties the file the
+// link leads to, the link stays.
 int DosOpen(const char* name, int* handle, uint16_t* action, uint32_t size, uint16_t attribute,
             uint16_t openFlag, uint16_t openMode);
 int DosRead(int handle, void* buffer, uint32_t length, uint32_t* actual);
@@ -39,7 +59,9 @@ struct FsAllocation {
 // Level 1 of the drive that holds the file `name` (drive number 0 the
 // current drive, 1 A: ...; on a host without drive letters the file system
 // that holds the name is the drive). The environment variable
-// IMAGER_FREE_BYTES, when set, stands in for the free space (tests).
+// IMAGER_FREE_BYTES, when set, stands in for the free space (tests): a
+// decimal 64-bit byte count, exact up to 4 GiB and rounded down by less than
+// a part in two thousand million above; any other value gives 87.
 int DosQFSInfo(uint16_t driveNumber, const char* name, FsAllocation* allocation);
 
 // OS/2 major and minor version as DosGetVersion gives them.
@@ -69,7 +91,8 @@ void SayCp437(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* Cp437Utf8(unsigned char c);
 
 // Keyboard: drop pending keystrokes; whether a key is there (a standard
-// input that is no terminal has one while bytes remain or at its end); take it.
+// input that is no terminal always has one); take it (from a standard input
+// that is no terminal a byte already there, else nothing, without waiting).
 void KbdFlush();
 bool KbdPeek();
 int KbdCharIn();
