@@ -20,6 +20,7 @@ constexpr int ERROR_WRITE_PROTECT = 19;
 constexpr int ERROR_NOT_READY = 21;
 constexpr int ERROR_CRC = 23;
 constexpr int ERROR_SEEK = 25;
+constexpr int ERROR_NOT_DOS_DISK = 26;
 constexpr int ERROR_SECTOR_NOT_FOUND = 27;
 constexpr int ERROR_WRITE_FAULT = 29;
 constexpr int ERROR_READ_FAULT = 30;

@@ -4,7 +4,8 @@
 const DriveCalls platformDriveCalls = {
     DriveOpen,        DriveClose,         DskLockDrive,   DskUnlockDrive, DskBlockRemovable,
     DskGetDeviceParams, DskSetDeviceParams, DskReadTrack, DskWriteTrack,  DskVerifyTrack,
-    DskFormatVerify,  DriveSeek,          DriveRead,      DriveWrite,
+    DskFormatVerify,  DriveSeek,          DriveRead,      DriveWrite,     DriveMediumExtent,
+    DriveHoldsPath,
 };
 
 DriveCalls driveCalls = platformDriveCalls;

@@ -23,6 +23,8 @@ struct DriveCalls {
     int (*seek)(int handle, int64_t offset, int origin, uint64_t* newPosition);
     int (*read)(int handle, void* buffer, uint32_t length, uint32_t* actual);
     int (*write)(int handle, const void* buffer, uint32_t length, uint32_t* actual);
+    int (*extent)(int handle, MediumExtent* extent);
+    int (*holdsPath)(int handle, const char* hostPath, bool* holds);
 };
 
 // The calls in use; the drive layer's own unless a test replaced one.

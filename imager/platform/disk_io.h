@@ -166,13 +166,38 @@ constexpr uint16_t OPEN_FLAGS_DASD = 0x8000;
 // Opens the drive that a two-character name such as "A:" names through the
 // drive map. Returns 0 and a handle, or: 15 when the name is no drive or the
 // letter is not mapped or the mapped path does not exist or is no drive,
-// 21 when the drive holds no medium, 5 when access is denied.
+// 21 when the drive holds no medium, 5 when access is denied, 31 when an
+// emulated drive's description is malformed (DriveOpenDetail says where).
+//
+// A missing path opened as a target (write access with write-through, as a
+// build opens its drive) in an existing folder outside /dev is created as an
+// empty regular file: a blank medium, which the build formats to the image's
+// size. If it is still empty when the drive is closed, it is removed again.
 int DriveOpen(const char* driveName, uint16_t openMode, int* handle);
 // The same for a host path (an emulated drive's description file, a device
 // or a regular file).
 int DriveOpenPath(const char* hostPath, uint16_t openMode, int* handle);
+// What went wrong in the last failed open beyond its return code, as
+// "/tmp/a.drive: line 4: unknown drive type"; empty when there is nothing
+// to add.
+const char* DriveOpenDetail();
 // Closes the handle; 6 for a handle that is not open.
 int DriveClose(int handle);
+
+// --- What the host knows of the medium -------------------------------------
+//
+// A diskette drive does not say how much its medium holds; a regular file,
+// a block device and an emulated drive do, and the logic uses that where a
+// format it chose would leave part of such a medium out.
+struct MediumExtent {
+    bool known;      // bytes holds the medium's size
+    bool plainFile;  // the medium is a regular file: formatting it in another format resizes it
+    uint64_t bytes;  // the file's or device's size; an emulated medium's formatted sectors
+};
+int DriveMediumExtent(int handle, MediumExtent* extent);
+// Whether a host path names the drive's own medium or its description (the
+// same file by identity, also through links or other names).
+int DriveHoldsPath(int handle, const char* hostPath, bool* holds);
 
 // --- The disk IOCtls -------------------------------------------------------
 
@@ -199,7 +224,8 @@ int DiskIOCtl(void* data, void* parameters, uint16_t function, uint16_t category
 //
 // As DosChgFilePtr, DosRead and DosWrite on a drive opened for direct access:
 // the medium seen as one run of sectors in the order of the parameters in
-// force (forced, else those of the medium). Reading at or past the end gives
+// force (forced, else those of the medium), each track taken from the
+// medium's own track as a drive reads it. Reading at or past the end gives
 // fewer bytes than asked, not an error.
 constexpr int SEEK_FROM_START = 0;
 constexpr int SEEK_FROM_CURRENT = 1;

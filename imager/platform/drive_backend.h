@@ -11,6 +11,7 @@
 
 constexpr int MAX_OPEN_DRIVES = 8;
 constexpr int MAX_HOST_PATH = 4096;
+constexpr int OPEN_DETAIL_MAX = MAX_HOST_PATH + 160;  // a path and a reason
 
 struct Drive;
 
@@ -32,6 +33,8 @@ struct DriveOps {
     int (*write)(Drive* drive, const void* buffer, uint32_t length, uint32_t* actual);
     // Bytes of the medium as the byte access sees it.
     int (*mediumBytes)(Drive* drive, uint64_t* bytes);
+    // What the host knows of the medium's size (DriveMediumExtent).
+    int (*extent)(Drive* drive, MediumExtent* extent);
 };
 
 extern const DriveOps emulatedDriveOps;
@@ -48,6 +51,10 @@ struct Drive {
     bool writeThrough = false;     // open mode asked for write-through
     bool locked = false;           // DSK_LOCKDRIVE succeeded and no unlock since
     uint64_t position = 0;         // byte position of DriveSeek/DriveRead/DriveWrite
+    uint64_t pathDevice = 0;       // identity of the host path opened (the description
+    uint64_t pathInode = 0;        // file of an emulated drive, else the medium itself)
+    bool createdEmpty = false;     // the open created the medium file: removed if still empty
+    char createdPath[MAX_HOST_PATH] = {};  // ... at this path
 };
 
 // The table of open drives; a handle is a slot index plus one.
@@ -72,6 +79,9 @@ int FormatPacketCheck(const TrackFormat* format, uint16_t* sectorSize);
 // of file, with *got telling how far it came.
 int ReadFully(int fd, void* buffer, uint32_t length, uint64_t offset, uint32_t* got);
 int WriteFully(int fd, const void* buffer, uint32_t length, uint64_t offset);
+
+// Sets the detail DriveOpenDetail gives for the open that is failing.
+void SetDriveOpenDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // flock-based lock shared by the backends: 0, or 33 when another open holds it.
 int LockDescriptor(int fd, bool lock);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "imager/platform/drive_backend.h"
@@ -193,15 +194,27 @@ int EmuOpen(Drive* drive, const char* hostPath) {
     EmuDrive* emu = EmuOf(drive);
     int rc = EmuLoad(hostPath, emu);
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_INVALID_DRIVE;
+    if (rc == ERROR_GEN_FAILURE) SetDriveOpenDetail("%s: %s", hostPath, EmuLoadError());
     if (rc != NO_ERROR) return rc;
     if (!emu->mediumIn) return ERROR_NOT_READY;
     char dataPath[EMU_PATH_MAX];
     EmuDataPath(emu, dataPath, sizeof dataPath);
-    drive->fd = open(dataPath, (drive->readOnlyOpen ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Non-blocking, so that a FIFO named as the data file cannot hold the open.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    drive->fd = open(dataPath, (drive->readOnlyOpen ? O_RDONLY : O_RDWR) | flags);
     drive->writable = drive->fd >= 0 && !drive->readOnlyOpen;
-    if (drive->fd < 0 && (errno == EACCES || errno == EROFS))
-        drive->fd = open(dataPath, O_RDONLY | O_CLOEXEC);
-    if (drive->fd < 0) return errno == ENOENT ? ERROR_GEN_FAILURE : OsErrorFromErrno(errno);
+    if (drive->fd < 0 && (errno == EACCES || errno == EROFS)) drive->fd = open(dataPath, O_RDONLY | flags);
+    if (drive->fd < 0 && errno == ENOENT) {
+        SetDriveOpenDetail("%s: the data file %s is missing", hostPath, dataPath);
+        return ERROR_GEN_FAILURE;
+    }
+    if (drive->fd < 0) return OsErrorFromErrno(errno);
+    struct stat info;
+    if (fstat(drive->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        SetDriveOpenDetail("%s: the data file %s is not a plain file", hostPath, dataPath);
+        return ERROR_GEN_FAILURE;
+    }
+    fcntl(drive->fd, F_SETFL, fcntl(drive->fd, F_GETFL) & ~O_NONBLOCK);
     return NO_ERROR;
 }
 
@@ -299,10 +312,19 @@ int EmuMediumBytes(Drive* drive, uint64_t* bytes) {
     return rc;
 }
 
+// The sectors of every formatted track: what the diskette holds.
+int EmuExtent(Drive* drive, MediumExtent* extent) {
+    const EmuDrive* emu = EmuOf(drive);
+    extent->known = true;
+    for (int t = 0; t < EmuTrackCount(emu); ++t)
+        extent->bytes += uint64_t(emu->tracks[t].sectors) * emu->tracks[t].sectorSize;
+    return NO_ERROR;
+}
+
 }  // namespace
 
 const DriveOps emulatedDriveOps = {
     "emulated",     EmuOpen,        EmuClose,        EmuRemovable,   EmuGetParams,
     EmuSetParams,   EmuReadTrack,   EmuWriteTrack,   EmuVerifyTrack, EmuFormatTrack,
-    EmuRead,        EmuWrite,       EmuMediumBytes,
+    EmuRead,        EmuWrite,       EmuMediumBytes, EmuExtent,
 };

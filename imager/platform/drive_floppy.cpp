@@ -318,6 +318,12 @@ int FloppyMediumBytes(Drive* drive, uint64_t* bytes) {
     return rc;
 }
 
+// A drive tells nothing of what its diskette holds.
+int FloppyExtent(Drive*, MediumExtent* extent) {
+    extent->known = false;
+    return NO_ERROR;
+}
+
 }  // namespace
 
 int FloppyErrorCode(int hostErrno, FloppyCall call) {
@@ -354,5 +360,5 @@ bool FloppyStructFromParams(const DeviceParams* params, int cmosType, int driveT
 const DriveOps floppyDriveOps = {
     "floppy",         FloppyOpen,        FloppyClose,       FloppyRemovable,   FloppyGetParams,
     FloppySetParams,  FloppyReadTrack,   FloppyWriteTrack,  FloppyVerifyTrack, FloppyFormatTrack,
-    FloppyRead,       FloppyWrite,       FloppyMediumBytes,
+    FloppyRead,       FloppyWrite,       FloppyMediumBytes, FloppyExtent,
 };

@@ -2,8 +2,11 @@
 // each checks the handle and hands the call to the drive's backend. Also the
 // packet checks and host I/O helpers the backends share.
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "imager/platform/drive_backend.h"
@@ -11,6 +14,12 @@
 DriveTable driveTable;
 
 namespace {
+
+// What DriveOpenDetail gives.
+struct OpenDetail {
+    char text[OPEN_DETAIL_MAX];  // for the open that failed last
+};
+OpenDetail openDetail;
 
 Drive* DriveOf(int handle) {
     if (handle < 1 || handle > MAX_OPEN_DRIVES) return nullptr;
@@ -25,14 +34,45 @@ bool RefusesWrites(const Drive* drive) { return drive->readOnlyOpen; }
 
 int DriveSlotIndex(const Drive* drive) { return int(drive - driveTable.slots); }
 
+void SetDriveOpenDetail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(openDetail.text, sizeof openDetail.text, format, args);
+    va_end(args);
+}
+
+const char* DriveOpenDetail() { return openDetail.text; }
+
 int DriveClose(int handle) {
     Drive* drive = DriveOf(handle);
     if (!drive) return ERROR_INVALID_HANDLE;
     if (drive->writeThrough && drive->writable) fsync(drive->fd);
     int rc = drive->ops->close(drive);
+    // A blank medium the open made and nothing was written to goes again,
+    // so that a refused build leaves no empty file behind.
+    struct stat info;
+    if (drive->createdEmpty && fstat(drive->fd, &info) == 0 && info.st_size == 0) unlink(drive->createdPath);
     if (drive->fd >= 0) close(drive->fd);
     *drive = Drive{};
     return rc;
+}
+
+int DriveMediumExtent(int handle, MediumExtent* extent) {
+    Drive* drive = DriveOf(handle);
+    *extent = MediumExtent{};
+    return drive ? drive->ops->extent(drive, extent) : ERROR_INVALID_HANDLE;
+}
+
+int DriveHoldsPath(int handle, const char* hostPath, bool* holds) {
+    Drive* drive = DriveOf(handle);
+    *holds = false;
+    if (!drive) return ERROR_INVALID_HANDLE;
+    struct stat path, medium;
+    if (stat(hostPath, &path) != 0) return NO_ERROR;  // nothing there is ours
+    bool isMedium = drive->fd >= 0 && fstat(drive->fd, &medium) == 0 && medium.st_dev == path.st_dev &&
+                    medium.st_ino == path.st_ino;
+    *holds = isMedium || (uint64_t(path.st_dev) == drive->pathDevice && uint64_t(path.st_ino) == drive->pathInode);
+    return NO_ERROR;
 }
 
 int DskLockDrive(int handle) {

@@ -34,6 +34,21 @@ const DriveOps* BackendFor(const char* hostPath, const struct stat& info) {
     return EmuIsDescriptionFile(hostPath) ? &emulatedDriveOps : &rawDriveOps;
 }
 
+// A target that is not there yet: an empty file in its place, when the
+// folder exists and is not /dev (where a missing name is a device that is
+// not there, never a file to make).
+bool CreateBlankMedium(const char* hostPath, uint16_t openMode, struct stat* info) {
+    if (errno != ENOENT || (openMode & OPEN_ACCESS_MASK) == OPEN_ACCESS_READONLY ||
+        !(openMode & OPEN_FLAGS_WRITE_THROUGH) || strncmp(hostPath, "/dev/", 5) == 0)
+        return false;
+    int fd = open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = fstat(fd, info) == 0;
+    close(fd);
+    if (!ok) unlink(hostPath);
+    return ok;
+}
+
 int FreeSlot() {
     for (int i = 0; i < MAX_OPEN_DRIVES; ++i)
         if (!driveTable.slots[i].inUse) return i;
@@ -82,9 +97,14 @@ int DriveOpen(const char* driveName, uint16_t openMode, int* handle) {
 }
 
 int DriveOpenPath(const char* hostPath, uint16_t openMode, int* handle) {
+    SetDriveOpenDetail("%s", "");
+    bool created = false;
     struct stat info;
-    if (stat(hostPath, &info) != 0)
-        return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_DRIVE;
+    if (stat(hostPath, &info) != 0) {
+        if (errno == EACCES) return ERROR_ACCESS_DENIED;
+        if (!CreateBlankMedium(hostPath, openMode, &info)) return ERROR_INVALID_DRIVE;
+        created = true;
+    }
     const DriveOps* ops = BackendFor(hostPath, info);
     if (!ops) return ERROR_INVALID_DRIVE;
     int slot = FreeSlot();
@@ -94,11 +114,18 @@ int DriveOpenPath(const char* hostPath, uint16_t openMode, int* handle) {
     drive->ops = ops;
     drive->readOnlyOpen = (openMode & OPEN_ACCESS_MASK) == OPEN_ACCESS_READONLY;
     drive->writeThrough = (openMode & OPEN_FLAGS_WRITE_THROUGH) != 0;
+    drive->pathDevice = uint64_t(info.st_dev);
+    drive->pathInode = uint64_t(info.st_ino);
     int rc = ops->open(drive, hostPath);
     if (rc != NO_ERROR) {
         if (drive->fd >= 0) close(drive->fd);
+        if (created) unlink(hostPath);
         *drive = Drive{};
         return rc;
+    }
+    if (created) {
+        drive->createdEmpty = true;
+        snprintf(drive->createdPath, sizeof drive->createdPath, "%s", hostPath);
     }
     drive->inUse = true;
     *handle = slot + 1;

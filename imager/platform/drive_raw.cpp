@@ -1,12 +1,17 @@
 // The raw backend: any block device that is not a floppy drive, or a regular
 // file, taken as a diskette that is always formatted in the geometry its
 // size gives (a standard size, else the boot sector's own parameter block
-// when it agrees with the size). A regular file may also be given another
-// geometry: forced parameters (command 2) apply to it, and formatting it in
-// them sets its size to that format's, so that a build onto a file leaves
-// an image of the format it wrote. Track calls are single preads and pwrites
-// at the track's offset; byte access is pread and pwrite at the position.
-// The removable test of block devices reads sysfs.
+// when it agrees with the size): its physical tracks. Forced parameters
+// (command 2) change what a track call asks for, not where the tracks lie,
+// as on a drive: forcing 18 sectors on a medium of 23-sector tracks reads
+// the first 18 sectors of each track. Byte access maps offsets through the
+// forced geometry onto those tracks in the same way. A regular file may be
+// formatted in the forced geometry: that gives the whole file the format's
+// layout and size, so that a build onto a file leaves an image of the format
+// it wrote; a file with no physical geometry (empty, or of a size no format
+// has) takes the forced one. Track calls are single preads and pwrites at
+// the track's offset. The removable test of block devices reads sysfs.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -40,6 +45,7 @@ struct RawDrive {
     uint64_t bytes;             // medium size now
     bool hasForced;             // command 2 forced a block
     DeviceParams forced;        // ... this one
+    bool reformatted;           // a format in the forced block gave the file its layout
     bool hasDefault;            // command 1 changed the recommended block
     DeviceParams defaults;      // ... to this one
     bool mediumKnown;           // medium and mediumFound hold for the size and boot sector now
@@ -100,12 +106,25 @@ bool MediumParams(Drive* drive, DeviceParams* params) {
     return r->mediumFound;
 }
 
-// The geometry of track calls: forced (regular files only), else the medium's.
-bool TrackGeometry(Drive* drive, RawGeometry* g) {
-    RawDrive* r = RawOf(drive);
-    if (r->hasForced && !r->isBlock) return GeometryFromParams(&r->forced, g);
+// The physical tracks of the medium.
+bool PhysicalGeometry(Drive* drive, RawGeometry* g) {
     DeviceParams params;
     return MediumParams(drive, &params) && GeometryFromParams(&params, g);
+}
+
+// Whether a forced block lays out the whole file: after a format in it, or
+// for a file that has no layout of its own.
+bool ForcedLaysOutFile(Drive* drive) {
+    RawDrive* r = RawOf(drive);
+    if (!r->hasForced || r->isBlock) return false;
+    RawGeometry physical;
+    return r->reformatted || !PhysicalGeometry(drive, &physical);
+}
+
+// Where the tracks of track calls lie.
+bool TrackGeometry(Drive* drive, RawGeometry* g) {
+    if (ForcedLaysOutFile(drive)) return GeometryFromParams(&RawOf(drive)->forced, g);
+    return PhysicalGeometry(drive, g);
 }
 
 bool IsProtected(const Drive* drive) { return !drive->writable; }
@@ -224,6 +243,7 @@ int RawSetParams(Drive* drive, uint8_t command, const DeviceParams* params) {
     RawDrive* r = RawOf(drive);
     if (command == PARAMS_REVERT) {
         r->hasForced = false;
+        r->reformatted = false;  // the file's size and boot sector say its layout again
         return NO_ERROR;
     }
     if (!ParamsUsable(params)) return ERROR_INVALID_PARAMETER;
@@ -265,18 +285,70 @@ int RawFormatTrack(Drive* drive, const TrackFormat* format) {
     if (rc != NO_ERROR) return rc;
     if (uint32_t(format->sectorCount) * size > RAW_TRACK_LIMIT || format->head >= 2) return ERROR_INVALID_PARAMETER;
     if (IsProtected(drive)) return ERROR_WRITE_PROTECT;
+    // A file formatted in the forced block takes its layout as a whole; a
+    // device has one format only.
+    RawDrive* r = RawOf(drive);
+    bool relayout = r->hasForced && !r->isBlock;
     RawGeometry g;
-    if (!TrackGeometry(drive, &g) || format->sectorCount != g.sectorsPerTrack || size != g.bytesPerSector ||
+    bool found = relayout ? GeometryFromParams(&r->forced, &g) : TrackGeometry(drive, &g);
+    if (!found || format->sectorCount != g.sectorsPerTrack || size != g.bytesPerSector ||
         format->head >= g.heads || format->cylinder >= g.cylinders)
-        return ERROR_SECTOR_NOT_FOUND;  // the medium has one format only
+        return ERROR_SECTOR_NOT_FOUND;
     rc = ResizeToGeometry(drive, g);
     if (rc != NO_ERROR) return rc;
+    if (relayout) r->reformatted = true;
     uint8_t filler[RAW_TRACK_LIMIT];
     memset(filler, FORMAT_FILLER, sizeof filler);
     return WriteAt(drive, filler, uint32_t(format->sectorCount) * size, TrackOffset(g, format->cylinder, format->head));
 }
 
+// The part of a byte access that lies in one track when a forced block is
+// mapped onto the medium's own tracks: its file offset and length, or 27
+// where the forced track asks for a sector the medium's track lacks.
+int ForcedByteRun(const RawGeometry& f, const RawGeometry& p, uint64_t position, uint32_t length,
+                  uint64_t* offset, uint32_t* run) {
+    uint64_t sector = position / f.bytesPerSector, track = sector / f.sectorsPerTrack;
+    unsigned cylinder = unsigned(track / f.heads), head = unsigned(track % f.heads);
+    unsigned number = unsigned(sector % f.sectorsPerTrack) + 1;
+    if (f.bytesPerSector != p.bytesPerSector || head >= p.heads || cylinder >= p.cylinders ||
+        number > p.sectorsPerTrack)
+        return ERROR_SECTOR_NOT_FOUND;
+    unsigned sectors = f.sectorsPerTrack < p.sectorsPerTrack ? f.sectorsPerTrack : p.sectorsPerTrack;
+    uint64_t trackEnd = (track * f.sectorsPerTrack + sectors) * f.bytesPerSector;
+    *offset = TrackOffset(p, cylinder, head) + (number - 1) * uint64_t(p.bytesPerSector) + position % f.bytesPerSector;
+    *run = uint32_t(std::min<uint64_t>(length, trackEnd - position));
+    return NO_ERROR;
+}
+
+// The forced and physical geometries when byte access must map one onto
+// the other; false when offsets go straight through.
+bool MappedAccess(Drive* drive, RawGeometry* forced, RawGeometry* physical) {
+    RawDrive* r = RawOf(drive);
+    if (!r->hasForced || r->isBlock || ForcedLaysOutFile(drive)) return false;
+    if (!GeometryFromParams(&r->forced, forced) || !PhysicalGeometry(drive, physical)) return false;
+    return forced->sectorsPerTrack != physical->sectorsPerTrack || forced->heads != physical->heads ||
+           forced->bytesPerSector != physical->bytesPerSector;
+}
+
+int MappedByteAccess(Drive* drive, const RawGeometry& f, const RawGeometry& p, uint8_t* buffer, uint32_t length,
+                     uint32_t* actual, bool writing) {
+    while (*actual < length && drive->position < f.bytes) {
+        uint64_t offset = 0;
+        uint32_t run = 0;
+        uint32_t wanted = uint32_t(std::min<uint64_t>(length - *actual, f.bytes - drive->position));
+        int rc = ForcedByteRun(f, p, drive->position, wanted, &offset, &run);
+        if (rc == NO_ERROR) rc = writing ? WriteAt(drive, buffer + *actual, run, offset) : ReadAt(drive, buffer + *actual, run, offset);
+        if (rc != NO_ERROR) return rc;
+        *actual += run;
+        drive->position += run;
+    }
+    return NO_ERROR;
+}
+
 int RawRead(Drive* drive, void* buffer, uint32_t length, uint32_t* actual) {
+    RawGeometry forced, physical;
+    if (MappedAccess(drive, &forced, &physical))
+        return MappedByteAccess(drive, forced, physical, static_cast<uint8_t*>(buffer), length, actual, false);
     int err = ReadFully(drive->fd, buffer, length, drive->position, actual);
     drive->position += *actual;
     return err ? OsErrorFromErrno(err) : NO_ERROR;
@@ -284,6 +356,10 @@ int RawRead(Drive* drive, void* buffer, uint32_t length, uint32_t* actual) {
 
 int RawWrite(Drive* drive, const void* buffer, uint32_t length, uint32_t* actual) {
     if (IsProtected(drive)) return ERROR_WRITE_PROTECT;
+    RawGeometry forced, physical;
+    if (MappedAccess(drive, &forced, &physical))
+        return MappedByteAccess(drive, forced, physical, static_cast<uint8_t*>(const_cast<void*>(buffer)), length,
+                                actual, true);
     RawDrive* r = RawOf(drive);
     if (r->isBlock && drive->position + length > r->bytes)
         length = drive->position < r->bytes ? uint32_t(r->bytes - drive->position) : 0;
@@ -295,7 +371,16 @@ int RawWrite(Drive* drive, const void* buffer, uint32_t length, uint32_t* actual
 }
 
 int RawMediumBytes(Drive* drive, uint64_t* bytes) {
-    *bytes = RawOf(drive)->bytes;
+    RawGeometry forced, physical;
+    *bytes = MappedAccess(drive, &forced, &physical) ? forced.bytes : RawOf(drive)->bytes;
+    return NO_ERROR;
+}
+
+int RawExtent(Drive* drive, MediumExtent* extent) {
+    RawDrive* r = RawOf(drive);
+    extent->known = true;
+    extent->plainFile = !r->isBlock;
+    extent->bytes = r->bytes;
     return NO_ERROR;
 }
 
@@ -329,5 +414,5 @@ int BlockDeviceIsFixed(const char* sysfsRoot, unsigned major, unsigned minor) {
 const DriveOps rawDriveOps = {
     "raw",          RawOpen,        RawClose,        RawRemovable,   RawGetParams,
     RawSetParams,   RawReadTrack,   RawWriteTrack,   RawVerifyTrack, RawFormatTrack,
-    RawRead,        RawWrite,       RawMediumBytes,
+    RawRead,        RawWrite,       RawMediumBytes, RawExtent,
 };

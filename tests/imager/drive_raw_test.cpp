@@ -114,6 +114,44 @@ TEST_F(DriveRaw, FormattingAFileInAForcedGeometryMakesItThatImage) {
     EXPECT_EQ(after[737280 - 1], FORMAT_FILLER);
 }
 
+// Forcing a format onto a medium of other tracks changes what is asked
+// for, not where the tracks lie: a plain file answers as an emulated drive
+// (and a real one) does, track by track and through the handle, reading
+// the first 18 sectors of each 23-sector track.
+TEST_F(DriveRaw, ForcedGeometryFollowsTheTracksAsAnEmulatedDriveDoes) {
+    constexpr uint32_t TRACK_184 = 23 * 512, TRACK_144 = 18 * 512;
+    std::vector<uint8_t> medium = Pattern(1884160, 3);
+    WriteFile(Path("m.img"), medium);
+    std::string emulated = MakeDrive("e.drive", "--type 2.88M --format 1.84M");
+    ASSERT_EQ(Emudrive("load " + emulated + " " + Path("m.img")), 0);
+    DeviceParams forced{};
+    forced.bytesPerSector = 512, forced.sectorsPerCluster = 1, forced.reservedSectors = 1, forced.fatCount = 2;
+    forced.rootEntries = 224, forced.totalSectors = 2880, forced.mediaDescriptor = 0xF0, forced.sectorsPerFat = 9;
+    forced.sectorsPerTrack = 18, forced.heads = 2, forced.cylinders = 80, forced.deviceType = 7;
+    std::vector<uint8_t> expected;
+    for (uint32_t t = 0; t < 160; ++t)
+        expected.insert(expected.end(), medium.begin() + t * TRACK_184, medium.begin() + t * TRACK_184 + TRACK_144);
+    for (const std::string& path : {Path("m.img"), emulated}) {
+        SCOPED_TRACE(path);
+        int handle = OpenPath(path);
+        ASSERT_EQ(DskSetDeviceParams(handle, PARAMS_FORCE, &forced), NO_ERROR);
+        std::vector<uint8_t> tracks(expected.size()), bytes(expected.size() + 512);
+        for (unsigned t = 0; t < 160; ++t) {
+            TrackLayout layout = Layout(t / 2, t % 2, 18);
+            ASSERT_EQ(DskReadTrack(handle, &layout, tracks.data() + t * TRACK_144), NO_ERROR) << t;
+        }
+        EXPECT_TRUE(tracks == expected);
+        uint32_t actual = 0;
+        ASSERT_EQ(DriveSeek(handle, 0, SEEK_FROM_START, nullptr), NO_ERROR);
+        ASSERT_EQ(DriveRead(handle, bytes.data(), uint32_t(bytes.size()), &actual), NO_ERROR);
+        EXPECT_EQ(actual, expected.size());  // the forced format's end
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+        ASSERT_EQ(DskSetDeviceParams(handle, PARAMS_REVERT, &forced), NO_ERROR);
+        DriveClose(handle);
+    }
+    EXPECT_EQ(ReadFile(Path("m.img")), medium);  // reading changed nothing
+}
+
 TEST_F(DriveRaw, EmptyFileIsAnUnformattedMedium) {
     std::string file = Path("empty.img");
     WriteFile(file, {});
