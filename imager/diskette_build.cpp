@@ -20,6 +20,8 @@ constexpr uint32_t OPTICAL_BUFFER_BYTES = 51200;  // four cylinders of 25 sector
 constexpr int TRACK_PASSES = 3;
 // The program's own code for an image that ends before its last track.
 constexpr int IMAGE_ENDS_EARLY = 25;
+// The wrong diskette is in the drive: a target file of another size.
+constexpr int ERROR_WRONG_DISK = 34;
 
 // The copy loop's working state.
 struct BuildState {
@@ -169,14 +171,58 @@ int CopyOptical(unsigned* cylinder) {
     return NO_ERROR;
 }
 
+// A format that the track packet can write: 512-byte sectors (its sector
+// table names no other size), 1 to 36 sectors a track, one or two sides and
+// at least one cylinder. Any other shape, from a boot block that says 0 or 1
+// bytes per sector for one, would format the diskette away and then write
+// nothing, or the wrong bytes; it is refused before the drive is opened.
+int RefuseUnwritableImage() {
+    const DiskGeometry& g = diskGeometry;
+    if (g.bytesPerSector == LAYOUT_SECTOR_BYTES && g.sectorsPerTrack >= 1 && g.sectorsPerTrack <= MAX_TRACK_SECTORS &&
+        (g.heads == 1 || g.heads == 2) && g.cylinders >= 1)
+        return NO_ERROR;
+    Say("\n%s This image cannot be written to a diskette: %u bytes per sector,", PREFIX, unsigned(g.bytesPerSector));
+    Say("\n%s %u sectors per track, %u sides, %u tracks. Nothing is written.", BLANK, unsigned(g.sectorsPerTrack),
+        unsigned(g.heads), unsigned(g.cylinders));
+    run.messageNumber = 45;
+    return ERROR_NOT_DOS_DISK;
+}
+
+// What a target that is a plain file of the host needs beyond a diskette:
+// it must not be the image itself; an empty one is a blank medium, formatted
+// to the image's size; one of another size is formatted to the image's size
+// only with /f, since that resizes the file. 0 to go on, else the code the
+// run ends with. A diskette drive or an emulated one goes on unchanged.
+int RefuseTargetFile(const char* fileName, TargetOutcome* outcome) {
+    bool holds = false;
+    if (driveCalls.holdsPath(driveState.handle, fileName, &holds) == NO_ERROR && holds) {
+        Say("\n%s The image file is the target diskette itself.", PREFIX);
+        run.messageNumber = 46;
+        return ERROR_ACCESS_DENIED;
+    }
+    MediumExtent extent{};
+    if (driveCalls.extent(driveState.handle, &extent) != NO_ERROR || !extent.plainFile) return NO_ERROR;
+    if (extent.bytes == 0) {
+        *outcome = TARGET_MUST_FORMAT;
+        return NO_ERROR;
+    }
+    if (extent.bytes == diskGeometry.imageSize || run.formatSwitch) return NO_ERROR;
+    Say("\n%s The target file holds %llu bytes, not the %lu bytes of the image;", PREFIX,
+        static_cast<unsigned long long>(extent.bytes), static_cast<unsigned long>(diskGeometry.imageSize));
+    Say("\n%s give /f to format it to the image's size. Nothing is written.", BLANK);
+    run.messageNumber = 44;
+    return ERROR_WRONG_DISK;
+}
+
 }  // namespace
 
 TargetOutcome PrepareTarget(const char* driveName, int* rc) {
     *rc = driveCalls.open(driveName, TargetOpenMode(), &driveState.handle);
     if (*rc) {
-        if (*rc != ERROR_NOT_READY) ReportError(*rc, 62);
+        // Reported once, by the end of the run, with its number.
+        SayOpenDetail();
         Say("\n%s Opening drive %c:", PREFIX, toupper(static_cast<unsigned char>(driveName[0])));
-        if (*rc == ERROR_NOT_READY) run.messageNumber = 37;
+        run.messageNumber = *rc == ERROR_NOT_READY ? 37 : 62;
         return TARGET_OPEN_FAILED;
     }
     int lock = driveCalls.lock(driveState.handle);
@@ -293,14 +339,15 @@ int BuildDiskette(const char* fileName, const char* driveName) {
     }
     Say("\n%s Input file size = %lu", PREFIX, static_cast<unsigned long>(ReadImageHeader()));
     IdentifyImage();
-    const DiskGeometry& g = diskGeometry;
-    if (g.cylinders == 0 || g.heads == 0 || g.sectorsPerTrack == 0) {
-        // No track can be taken out of a file whose format has no tracks.
-        Say("\n%s Unexpected end of file encountered", PREFIX);
-        run.messageNumber = 103;
-        return IMAGE_ENDS_EARLY;
+    rc = RefuseUnwritableImage();
+    if (rc) return rc;
+    TargetOutcome outcome = PrepareTarget(driveName, &rc);
+    if (outcome == TARGET_OPEN_FAILED) return rc;
+    if (outcome != TARGET_FIXED) {
+        int refused = RefuseTargetFile(fileName, &outcome);
+        if (refused) return refused;
     }
-    switch (PrepareTarget(driveName, &rc)) {
+    switch (outcome) {
     case TARGET_OPEN_FAILED:
         return rc;
     case TARGET_FIXED:

@@ -80,6 +80,22 @@ int ForceStandard() {
     return NO_ERROR;
 }
 
+// A forced format is read from a medium whose size the host knows (a file,
+// an emulated diskette) only when it covers all of it; otherwise part of the
+// medium would be left out, or read past its end, without a word. A real
+// drive cannot tell, and is read as the forced format says.
+int RefuseUncoveredMedium(int rc) {
+    MediumExtent extent{};
+    if (rc || driveCalls.extent(driveState.handle, &extent) != NO_ERROR || !extent.known ||
+        extent.bytes == diskGeometry.imageSize)
+        return rc;
+    Say("\n%s The medium holds %llu bytes, not the %lu bytes of that format:", PREFIX,
+        static_cast<unsigned long long>(extent.bytes), static_cast<unsigned long>(diskGeometry.imageSize));
+    Say("\n%s its format cannot be worked out, and it is not read.", BLANK);
+    run.messageNumber = 24;
+    return ERROR_NOT_DOS_DISK;
+}
+
 }  // namespace
 
 TrackLayout trackLayout = BuiltInLayout();
@@ -101,6 +117,11 @@ int SetDeviceParams(uint8_t command, const DeviceParams* params) {
     return driveCalls.setParams(driveState.handle, command, params);
 }
 
+void SayOpenDetail() {
+    const char* detail = DriveOpenDetail();
+    if (detail[0]) Say("\n%s %s", PREFIX, detail);
+}
+
 void SayPackingLine() {
     Say("\n%s Packing a %02u sided %02u tracks , %02u sectors per track diskette", PREFIX,
         unsigned(diskGeometry.heads), unsigned(diskGeometry.cylinders), unsigned(diskGeometry.sectorsPerTrack));
@@ -112,7 +133,12 @@ int ReadDiskGeometry(const char* driveName) {
         run.messageNumber = 10;
         return rc;
     }
-    if (rc) return ReportError(rc, 80);
+    if (rc) {
+        // Reported once, by the end of the run, with its number.
+        SayOpenDetail();
+        run.messageNumber = 80;
+        return rc;
+    }
     uint8_t fixed = 0;
     rc = driveCalls.removable(driveState.handle, &fixed);
     if (rc) ReportError(rc, 100);
@@ -122,16 +148,15 @@ int ReadDiskGeometry(const char* driveName) {
         return NO_ERROR;
     }
     rc = driveCalls.getParams(driveState.handle, PARAMS_MEDIUM, &driveState.mediumParams);
-    if (rc == ERROR_GEN_FAILURE) return ForceHighDensity(FROM_NO_BLOCK);
+    if (rc == ERROR_GEN_FAILURE) return RefuseUncoveredMedium(ForceHighDensity(FROM_NO_BLOCK));
     GeometryFromParams(driveState.mediumParams, &diskGeometry);
     unsigned blockCylinders = driveState.mediumParams.cylinders;
     if (diskGeometry.sectorsPerTrack == OPTICAL_SECTORS) blockCylinders = diskGeometry.cylinders = OPTICAL_CYLINDERS;
-    if (diskGeometry.sectorsPerTrack == 8 && blockCylinders == 80) return ForceHighDensity(FROM_EIGHT_SECTORS);
-    if (!IsStandardGeometry(diskGeometry, blockCylinders)) {
-        rc = ForceStandard();
-        if (rc) return rc;
-    }
-    return FinishGeometry();
+    if (diskGeometry.sectorsPerTrack == 8 && blockCylinders == 80)
+        return RefuseUncoveredMedium(ForceHighDensity(FROM_EIGHT_SECTORS));
+    if (IsStandardGeometry(diskGeometry, blockCylinders)) return FinishGeometry();
+    rc = ForceStandard();
+    return RefuseUncoveredMedium(rc ? rc : FinishGeometry());
 }
 
 void RestoreDrive(bool fatal) {

@@ -43,5 +43,8 @@ int ReadDiskGeometry(const char* driveName);
 // locked drive. fatal: called from FatalExit (other message numbers, and a
 // failed revert ends the process).
 void RestoreDrive(bool fatal);
+// Prints what the drive layer knows of a failed open beyond its code (where
+// an emulated drive's description is malformed), when it knows something.
+void SayOpenDetail();
 // Prints the "Packing a" line of the geometry.
 void SayPackingLine();

@@ -3,6 +3,8 @@
 // error ends through EndRun, which restores the drive first.
 #include "imager/driver.h"
 
+#include <cstring>
+
 #include "imager/diskette_build.h"
 #include "imager/platform/dos_services.h"
 #include "imager/drive_access.h"
@@ -72,10 +74,17 @@ bool IsDriveArgument(const char* argument) {
 }
 
 bool IsHelpArgument(const char* argument) {
+    // File arguments are host paths: every absolute one begins with a slash
+    // and every one under /home has h as its second character, so a name
+    // that is there is always analysed, and only words that name nothing
+    // and hold no other slash ask for help.
+    if (DosQueryPathType(argument) != PATH_MISSING) return false;
     if (argument[0] == '?') return true;
-    if (argument[0] != '\0' && (argument[1] == 'h' || argument[1] == 'H')) return true;
-    // A leading slash is looked at only after the drive test: "/:" names a drive.
-    return argument[0] == '/' && !IsDriveArgument(argument);
+    if (argument[0] == '\0') return false;
+    if ((argument[1] == 'h' || argument[1] == 'H') && !strchr(argument, '/')) return true;
+    // A leading slash or dash is looked at only after the drive test: "/:" names a drive.
+    bool optionWord = (argument[0] == '/' || argument[0] == '-') && !strchr(argument + 1, '/');
+    return optionWord && !IsDriveArgument(argument);
 }
 
 bool IsFormatSwitch(const char* argument) {

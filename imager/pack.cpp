@@ -21,10 +21,25 @@ constexpr uint16_t OUTPUT_OPEN_MODE = 0x0091;
 constexpr uint16_t OUTPUT_ATTRIBUTE = 0x0020;
 constexpr int TRACK_READ_TRIES = 7;
 
-int OpenOutput(const char* name, uint16_t* action) {
-    int rc = DosOpen(name, &packState.output, action, 0, OUTPUT_ATTRIBUTE, OUTPUT_OPEN_FLAG, OUTPUT_OPEN_MODE);
+int OpenOutput(const char* name, uint16_t openFlag, uint16_t* action) {
+    int rc = DosOpen(name, &packState.output, action, 0, OUTPUT_ATTRIBUTE, openFlag, OUTPUT_OPEN_MODE);
     if (rc) run.messageNumber = 217;
     return rc;
+}
+
+// The output is a plain file, or a link to one, or nothing yet; and not the
+// diskette being packed. Anything else is refused before it is opened, so
+// that no device, FIFO, socket or directory is touched or waited for, and
+// the medium is never emptied under its own pack.
+int RefuseOutput(const char* name, PathType type) {
+    const char* what = nullptr;
+    bool holds = false;
+    if (type != PATH_MISSING && type != PATH_FILE && type != PATH_LINKED_FILE) what = "is not a plain file.";
+    else if (driveCalls.holdsPath(driveState.handle, name, &holds) == NO_ERROR && holds) what = "is the diskette being packed.";
+    if (!what) return NO_ERROR;
+    Say("\n%s Output file:\n%s [%s]\n%s %s Nothing is written.", PREFIX, BLANK, name, BLANK, what);
+    run.messageNumber = 217;
+    return ERROR_ACCESS_DENIED;
 }
 
 bool AskOverwrite(const char* name) {
@@ -55,8 +70,11 @@ int ReadOneTrack(unsigned cylinder, unsigned head, uint8_t* buffer, uint32_t tra
 }  // namespace
 
 int CreateImage(const char* name) {
+    PathType type = DosQueryPathType(name);
+    int rc = RefuseOutput(name, type);
+    if (rc) return rc;
     uint16_t action = 0;
-    int rc = OpenOutput(name, &action);
+    rc = OpenOutput(name, OUTPUT_OPEN_FLAG, &action);
     if (rc) return rc;
     if (action != ACTION_EXISTED) return NO_ERROR;
     if (!AskOverwrite(name)) {
@@ -66,9 +84,12 @@ int CreateImage(const char* name) {
     }
     rc = DosClose(packState.output);
     if (rc) ReportError(rc, 210);
+    // Through a link the file it leads to is emptied and written, as dd
+    // writes through one; deleting would take the link away instead.
+    if (type == PATH_LINKED_FILE) return OpenOutput(name, REPLACE_IF_EXISTS, &action);
     rc = DosDelete(name);
     if (rc) ReportError(rc, 211);
-    return OpenOutput(name, &action);
+    return OpenOutput(name, OUTPUT_OPEN_FLAG, &action);
 }
 
 uint64_t CheckSpace(const char* name, bool* noRoom) {

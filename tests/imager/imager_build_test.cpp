@@ -159,30 +159,101 @@ TEST_F(ImagerBuild, ShortImageStopsWithEndOfFile) {
     EXPECT_EQ(calls.writes[TRACKS_720K - 2], 1);
 }
 
-// The track packet always names 512-byte sectors; an image whose own block
-// says 128 bytes per sector fills only a quarter of each track. The rest of
-// every track is written as zeros, never as memory beyond the track buffer.
-TEST_F(ImagerBuild, SmallSectorImageNeverWritesPastItsTrackBuffer) {
-    constexpr uint32_t SMALL_TRACK = 9 * 128, FULL_TRACK = 9 * 512;
-    image = Image(SMALL_TRACK * 80, {9, 2, 720, 0, 2, 128});  // not a table size: taken from its block
-    MakeDrive('B', "--type 360K --format 360K --boot");
-    std::string out;
-    EXPECT_EQ(Build(&out), 0) << out;
-    std::vector<uint8_t> medium = SavedMedium('B');
-    ASSERT_EQ(medium.size(), size_t(80) * FULL_TRACK);
-    for (size_t t = 0; t < 80; ++t) {
-        SCOPED_TRACE(t);
-        auto track = medium.begin() + ptrdiff_t(t * FULL_TRACK);
-        EXPECT_TRUE(std::equal(track, track + SMALL_TRACK, image.begin() + ptrdiff_t(t * SMALL_TRACK)));
-        EXPECT_TRUE(std::all_of(track + SMALL_TRACK, track + FULL_TRACK, [](uint8_t b) { return b == 0; }));
+// The track packet names 512-byte sectors only, one or two heads and at
+// most 36 sectors: an image whose own block gives another shape would have
+// its diskette formatted away and then get nothing, or the wrong bytes. It
+// is refused before the drive is opened, and the diskette stays as it was.
+TEST_F(ImagerBuild, ImageOfAShapeNoDriveWritesIsRefusedUntouched) {
+    struct Case {
+        const char* name;
+        size_t size;
+        Bpb block;
+    } cases[] = {
+        {"0 bytes per sector", 2880, {18, 2, 2880, 0, 1, 0}},
+        {"1 byte per sector", 2880, {18, 2, 2880, 0, 1, 1}},
+        {"128 bytes per sector", 9 * 128 * 80, {9, 2, 720, 0, 2, 128}},
+        {"1024 bytes per sector", 8 * 1024 * 2 * 40, {8, 2, 640, 0, 2, 1024}},
+        {"three heads", 9 * 512 * 3 * 40, {9, 3, 1080}},
+        {"40 sectors a track", 40 * 512 * 2 * 40, {40, 2, 3200}},
+        {"no parameter block", 3000, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        image = c.block.heads ? Image(c.size, c.block) : std::vector<uint8_t>(c.size, 0);
+        MakeDrive('B', "--type 720K --format 720K --boot");
+        std::vector<uint8_t> before = SavedMedium('B');
+        std::string out;
+        EXPECT_EQ(Build(&out), ERROR_NOT_DOS_DISK);
+        EXPECT_EQ(run.messageNumber, 45);
+        EXPECT_NE(out.find(std::string("\n") + PREFIX + " This image cannot be written to a diskette"),
+                  std::string::npos) << out;
+        EXPECT_TRUE(calls.writes.empty());
+        EXPECT_TRUE(calls.formats.empty());
+        EXPECT_TRUE(calls.setCommands.empty());
+        EXPECT_EQ(SavedMedium('B'), before);
+        TearDown();
     }
 }
 
-TEST_F(ImagerBuild, ImageWithoutATrackShapeIsNotBuilt) {
-    image.assign(3000, 0);  // no table size, no parameter block
-    MakeDrive('B', "--type 720K --format 720K --boot");
-    EXPECT_EQ(Build(), 25);
-    EXPECT_TRUE(calls.writes.empty());
+// A drive mapped to a plain file: a missing or empty one is a blank medium
+// made the image's size; one of another size is resized only with /f and
+// otherwise refused untouched; the image itself is never its own target.
+TEST_F(ImagerBuild, PlainFileTargets) {
+    struct Case {
+        const char* name;
+        int contents;         // -1 no file, else its size in bytes (filled with 0x33)
+        bool formatSwitch;
+        int rc;
+        int messageNumber;    // of a refusal
+    } cases[] = {
+        {"missing", -1, false, 0, 0},
+        {"empty", 0, false, 0, 0},
+        {"same size", int(SIZE_720K), false, 0, 0},
+        {"1.44M without /f", 1474560, false, 34, 44},
+        {"1.44M with /f", 1474560, true, 0, 0},
+        {"512 bytes without /f", 512, false, 34, 44},
+        {"512 bytes with /f", 512, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string target = Path("target.img");
+        if (c.contents >= 0) WriteFile(target, std::vector<uint8_t>(size_t(c.contents), 0x33));
+        setenv(DRIVES_VARIABLE, ("B=" + target).c_str(), 1);
+        run.formatSwitch = run.formatFlag = c.formatSwitch;
+        std::string out;
+        EXPECT_EQ(Build(&out), c.rc) << out;
+        if (c.rc == 0) {
+            EXPECT_EQ(ReadFile(target), image);
+        } else {
+            EXPECT_EQ(run.messageNumber, c.messageNumber);
+            EXPECT_EQ(ReadFile(target), std::vector<uint8_t>(size_t(c.contents), 0x33));
+            EXPECT_TRUE(calls.writes.empty() && calls.formats.empty());
+            EXPECT_NE(out.find("give /f to format it to the image's size"), std::string::npos) << out;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ImagerBuild, PlainFileTargetLeftAloneWhenTheBuildIsRefused) {
+    // A missing target made for a build that then stops is taken away again.
+    setenv(DRIVES_VARIABLE, ("B=" + Path("new.img")).c_str(), 1);
+    calls.fixed = true;
+    EXPECT_EQ(Build(), 0);
+    for (int h = 1; h <= 8; ++h) DriveClose(h);
+    EXPECT_NE(access(Path("new.img").c_str(), F_OK), 0);
+
+    // The image file is the target: refused, the file as it was.
+    calls = CallRecord{};
+    run = ImagerRun{};
+    WriteFile(Path("in.img"), image);
+    setenv(DRIVES_VARIABLE, ("B=" + Path("in.img")).c_str(), 1);
+    run.formatSwitch = run.formatFlag = true;
+    EXPECT_EQ(Build(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(run.messageNumber, 46);
+    EXPECT_TRUE(calls.formats.empty());
+    EXPECT_EQ(ReadFile(Path("in.img")), image);
 }
 
 TEST_F(ImagerBuild, UnreadableMediumNeedsTheFormatSwitch) {

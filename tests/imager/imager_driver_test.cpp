@@ -7,6 +7,8 @@
 #include "imager/platform/dos_services.h"
 #include "imager/help_text.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(ImagerArguments, HowEachArgumentIsTaken) {
@@ -16,15 +18,36 @@ TEST(ImagerArguments, HowEachArgumentIsTaken) {
     } cases[] = {
         {"A:", true, false, false},   {"b:", true, false, false},     {"A:\\IMG", false, false, false},
         {"A", false, false, false},   {"?", false, true, false},      {"chess.img", false, true, false},
-        {"CH", false, true, false},   {"/x", false, true, false},     {"-f", false, false, true},
+        {"CH", false, true, false},   {"/x", false, true, false},     {"-f", false, true, true},
         {"/F", false, true, true},    {"disk.img", false, false, false}, {"", false, false, false},
         {"/:", true, false, false},   {"?:", true, true, false},  // the drive test comes before the slash
+        {"--help", false, true, false}, {"/h", false, true, false}, {"-h", false, true, false},
+        // Host paths that name nothing are analysed (and fail to open).
+        {"/home/me/disk.img", false, false, false}, {"./chess.img", false, false, false},
+        {"sh/disk.img", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsDriveArgument(c.argument), c.drive) << c.argument;
         EXPECT_EQ(IsHelpArgument(c.argument), c.help) << c.argument;
         EXPECT_EQ(IsFormatSwitch(c.argument), c.format) << c.argument;
     }
+}
+
+// A name that is there is always analysed, whatever its letters: an
+// absolute path (every one begins with a slash), one under a folder whose
+// second letter is h, or a file called like a help word.
+TEST_F(ImagerTest, ExistingFileIsNeverAHelpWord) {
+    std::string home = Path("h");  // /tmp/imager_test_.../h
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    for (const std::string& name : {home + "/disk.img", Path("chess.img"), Path("-h")}) {
+        WriteFile(name, {1, 2, 3});
+        EXPECT_FALSE(IsHelpArgument(name.c_str())) << name;
+    }
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_FALSE(IsHelpArgument("chess.img"));
+    EXPECT_FALSE(IsHelpArgument("-h"));
+    EXPECT_TRUE(IsHelpArgument("/h"));  // nothing of that name at the root
+    ASSERT_EQ(chdir("/"), 0);
 }
 
 TEST(ImagerBanner, DoubleBoxThirtyColumnsWide) {

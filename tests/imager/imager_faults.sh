@@ -6,27 +6,10 @@
 # an existing output file answered Y and N, an output drive too small, a
 # fixed disk; each with its message, message number and exit code, and the
 # drive given back its parameters.
-set -u
-: "${TELVARIS_BIN:?}" "${HYTVARIS_BIN:?}" "${EMUDRIVE_BIN:?}"
-work=$(mktemp -d /tmp/imager_faults.XXXXXX)
+name=faults
+. "$(dirname "$0")/imager_commands.bash"
 loop=""
-trap '[ -n "$loop" ] && losetup -d "$loop"; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export TELVARIS_DRIVES="A=$work/a.drive;B=$work/b.drive" HYTVARIS_DRIVES="A=$work/a.drive;B=$work/b.drive"
-export MTOOLS_SKIP_CHECK=1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-E="$EMUDRIVE_BIN"
-T="$TELVARIS_BIN"
-
-# Runs with standard input from $input (default /dev/null); out, err, rc.
-run() {
-  timeout 20 "$@" <"${input:-/dev/null}" >out 2>err
-  rc=$?
-}
-expect_rc() { [ "$rc" = "$1" ] || fail "$2: exit $rc, expected $1: $(tr -d '\r' <out | tail -3)"; }
-expect_out() { grep -qF -- "$1" out || fail "$2: no \"$1\" in: $(tr -d '\r' <out | tail -4)"; }
-expect_no() { grep -qF -- "$1" out && fail "$2: unexpected \"$1\""; }
+cleanup='[ -n "$loop" ] && losetup -d "$loop"'
 restored() { grep -q "forced\|default" "$1" && fail "$2: drive parameters left set: $(cat "$1")"; }
 
 mkfs.fat -C disk.img 1440 >/dev/null
@@ -221,8 +204,4 @@ else
   echo "skipped: no loop device for the fixed-disk case"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all fault cases behave"
+finish "all fault cases behave"

@@ -45,6 +45,8 @@ protected:
     }
 };
 
+// A forced format is worked out as on a drive; an emulated medium, whose
+// size is known, is then read only when that format covers all of it.
 TEST_F(ImagerSourceGeometry, MediaReadAsTheirFormatOrForced) {
     struct Case {
         const char* name;
@@ -52,22 +54,29 @@ TEST_F(ImagerSourceGeometry, MediaReadAsTheirFormatOrForced) {
         Bpb boot;                // loaded as sector 1; heads 0 loads none
         unsigned heads, cylinders, perTrack;
         bool forced;             // device parameters were set
+        bool refused;            // the forced format leaves part of the medium out
     } cases[] = {
-        {"standard 1.44M", "--type 1.44M --format 1.44M", {18, 2, 2880}, 2, 80, 18, false},
-        {"standard 360K", "--type 360K --format 360K", {9, 2, 720}, 2, 40, 9, false},
-        {"8 sectors on 80 cylinders", "--type 1.44M --format 320K", {8, 2, 640}, 2, 80, 15, true},
-        {"no parameter block", "--type 1.44M --unformatted", {0, 0, 0}, 2, 80, 15, true},
-        {"non-standard, drive holds 18", "--type 1.44M --format 1.44M", {10, 2, 1600}, 2, 80, 18, true},
-        {"non-standard, drive holds 15", "--type 1.2M --format 1.2M", {10, 2, 1600}, 2, 80, 15, true},
+        {"standard 1.44M", "--type 1.44M --format 1.44M", {18, 2, 2880}, 2, 80, 18, false, false},
+        {"standard 360K", "--type 360K --format 360K", {9, 2, 720}, 2, 40, 9, false, false},
+        {"8 sectors on 80 cylinders", "--type 1.44M --format 320K", {8, 2, 640}, 2, 80, 15, true, true},
+        {"no parameter block", "--type 1.44M --unformatted", {0, 0, 0}, 2, 80, 15, true, true},
+        {"no boot block on a 1.2M medium", "--type 1.2M --format 1.2M", {0, 0, 0}, 2, 80, 15, true, false},
+        {"no boot block on a 1.44M medium", "--type 1.44M --format 1.44M", {0, 0, 0}, 2, 80, 15, true, true},
+        {"non-standard, drive holds 18", "--type 1.44M --format 1.44M", {10, 2, 1600}, 2, 80, 18, true, false},
+        {"non-standard, drive holds 15", "--type 1.2M --format 1.2M", {10, 2, 1600}, 2, 80, 15, true, false},
         {"23 sectors", "--type 2.88M --format 1.84M", {23, 2, 3680}, 2, 80, IMAGER_HYT_BUILD ? 23u : 18u,
-         !IMAGER_HYT_BUILD},
+         !IMAGER_HYT_BUILD, !IMAGER_HYT_BUILD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         MakeDrive('A', c.drive);
         if (c.boot.heads) LoadBoot(c.boot);
-        std::string out = Output([] { EXPECT_EQ(ReadDiskGeometry("A:"), 0); });
+        int rc = -1;
+        std::string out = Output([&] { rc = ReadDiskGeometry("A:"); });
+        EXPECT_EQ(rc, c.refused ? ERROR_NOT_DOS_DISK : NO_ERROR);
+        EXPECT_EQ(run.messageNumber, c.refused ? 24 : 0);
+        EXPECT_EQ(out.find("its format cannot be worked out") != std::string::npos, c.refused) << out;
         EXPECT_EQ(diskGeometry.heads, c.heads);
         EXPECT_EQ(diskGeometry.cylinders, c.cylinders);
         EXPECT_EQ(diskGeometry.sectorsPerTrack, c.perTrack);
@@ -78,6 +87,23 @@ TEST_F(ImagerSourceGeometry, MediaReadAsTheirFormatOrForced) {
                  c.heads, c.cylinders, c.perTrack);
         EXPECT_NE(out.find(line), std::string::npos) << out;
         ExpectRestored();
+        TearDown();
+    }
+}
+
+// A plain file of a size no format has, with no boot block that fits it:
+// the forced 1.2M format would pack part of it, or more than it holds.
+TEST_F(ImagerSourceGeometry, PlainFileOfNoFormatIsNotPacked) {
+    for (size_t size : {size_t(1474559), size_t(512), size_t(1228801)}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        WriteFile(Path("odd.img"), std::vector<uint8_t>(size, 0x5A));
+        setenv(DRIVES_VARIABLE, ("A=" + Path("odd.img")).c_str(), 1);
+        std::string out = Output([] { EXPECT_EQ(ReadDiskGeometry("A:"), ERROR_NOT_DOS_DISK); });
+        EXPECT_NE(out.find("The medium holds " + std::to_string(size) + " bytes, not the 1228800 bytes"),
+                  std::string::npos) << out;
+        RestoreDrive(false);
+        EXPECT_EQ(ReadFile(Path("odd.img")), std::vector<uint8_t>(size, 0x5A));
         TearDown();
     }
 }
@@ -100,9 +126,21 @@ TEST_F(ImagerSourceGeometry, NotReadyLeavesMessageTen) {
     EXPECT_EQ(out, "");  // the final report is FatalExit's
 }
 
-TEST_F(ImagerSourceGeometry, UnmappedDriveIsReportedWithEighty) {
+// A failed open is reported once, by FatalExit at the end, with number 80;
+// a malformed emulated drive also says which line is wrong.
+TEST_F(ImagerSourceGeometry, FailedOpenLeavesEightyAndTheReason) {
     std::string out = Output([] { EXPECT_EQ(ReadDiskGeometry("Q:"), ERROR_INVALID_DRIVE); });
-    EXPECT_EQ(out.rfind(std::string("\n") + PREFIX + " (080)-->", 0), 0u) << out;
+    EXPECT_EQ(run.messageNumber, 80);
+    EXPECT_EQ(out, "");
+
+    MakeDrive('A', "--type 1.44M --format 1.44M");
+    std::string text = DriveText('A');
+    text.replace(text.find("type 1.44M"), 10, "type 1.5M");
+    WriteFile(Path("a.drive"), std::vector<uint8_t>(text.begin(), text.end()));
+    run = ImagerRun{};
+    out = Output([] { EXPECT_EQ(ReadDiskGeometry("A:"), ERROR_GEN_FAILURE); });
+    EXPECT_EQ(run.messageNumber, 80);
+    EXPECT_EQ(out, std::string("\n") + PREFIX + " " + Path("a.drive") + ": line 2: unknown drive type");
 }
 
 TEST_F(ImagerSourceGeometry, FixedDiskIsRefusedUntouched) {
