@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/os_errors.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
@@ -21,7 +22,7 @@
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
-LoaderState loader = {"", true, ReadListFile};
+LoaderState loader = {"", true, ReadListFile, 0, "", ""};
 
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
 // A path and one more name below it, the largest text a search builds.
@@ -147,13 +148,40 @@ int MakeFullPath(char* path) {
 
 // Searches.
 
+// Always 1: the load goes on.
+static int NotePassedOver(const char* dirPath) {
+    if (loader.passedOver > 0 && strcmp(loader.lastPassedOver, dirPath) == 0) return 1;
+    if (loader.passedOver++ == 0)
+        snprintf(loader.firstPassedOver, sizeof loader.firstPassedOver, "%s", dirPath);
+    snprintf(loader.lastPassedOver, sizeof loader.lastPassedOver, "%s", dirPath);
+    return 1;
+}
+
+// A directory that cannot be read (no permission, gone since its parent was
+// read, a name too long for the host) is passed over and the load goes on,
+// as find does; a drive that fails still gets the critical-error dialog with
+// Retry.
+static bool PassOver(int rc, const char* searchName) {
+    if (rc != ERROR_ACCESS_DENIED && rc != ERROR_PATH_NOT_FOUND && rc != ERROR_FILENAME_EXCED_RANGE)
+        return false;
+    LastError = 0;
+    char dirPath[SEARCH_NAME_SIZE];
+    snprintf(dirPath, sizeof dirPath, "%s", searchName);
+    char* cut = strrchr(dirPath, '\\');
+    if (cut != nullptr) *cut = 0;
+    NotePassedOver(dirPath);
+    return true;
+}
+
 // FindFirst with the critical-error check and its retry loop: 0 with the
-// first entry, 1 when there is none (or the user went on), -1 on a give-up.
+// first entry, 1 when there is none (or the user went on, or the directory
+// was passed over), -1 on a give-up.
 static int FirstEntry(const char* searchName, FindRecord* record) {
     for (;;) {
         // Every attribute is taken, so the hidden, system and archive bits
         // filter nothing here: they are read when something needs them.
         int rc = FindFirst(searchName, record, ALL_ATTRIBUTES | FIND_ATTRIB_LATER);
+        if (PassOver(rc, searchName)) return 1;
         int answer = CriticalErrorCheck();
         if (answer == 1) continue;
         if (answer == -1) return -1;
@@ -200,14 +228,14 @@ static bool IsSubdirectory(const FindRecord& record);
 static int SearchSubdirectory(const char* dirPath, const char* name);
 
 // A host tree can go deeper than an OS/2 search name reaches; such a
-// directory is passed over, since the refused search would bring up a
-// critical error and giving up there would end the whole load.
+// directory is passed over and counted, since the refused search would bring
+// up a critical error and giving up there would end the whole load.
 static bool FitsSearchName(const char* dirPath, const char* pattern) {
     return strlen(dirPath) + strlen(pattern) <= static_cast<size_t>(MAX_PATH_LENGTH);
 }
 
 static int SearchSubdirectories(const char* dirPath) {
-    if (!FitsSearchName(dirPath, "\\*.*")) return 1;
+    if (!FitsSearchName(dirPath, "\\*.*")) return NotePassedOver(dirPath);
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s\\*.*", dirPath);
     FindRecord record;
@@ -279,7 +307,7 @@ static bool IsSubdirectory(const FindRecord& record) {
 // The directory's own entries; with keep, also its subdirectories' names.
 static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     const char* pattern = loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*";
-    if (!FitsSearchName(dirPath, pattern)) return 1;
+    if (!FitsSearchName(dirPath, pattern)) return NotePassedOver(dirPath);
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s%s", dirPath, pattern);
     FindRecord record;
@@ -325,6 +353,31 @@ static void NoFilesMessage(const char* path, int startFlag) {
         ExitProgram(-1);
     }
     DrawCurrentMenuBar();
+}
+
+bool ReportPassedOver() {
+    if (loader.passedOver == 0) return false;
+    char title[80];
+    snprintf(title, sizeof title, "%d %s passed over (unreadable or too deep). Press any key.",
+             loader.passedOver, loader.passedOver == 1 ? "directory" : "directories");
+    ShowFramedTitle(title);
+    // The first of them on the row below; a path longer than the row keeps
+    // its end, where the name that could not be read is.
+    constexpr int ROW_WIDTH = 77;
+    const char* first = loader.firstPassedOver;
+    int length = static_cast<int>(strlen(first));
+    char shown[ROW_WIDTH + 1];
+    if (length > ROW_WIDTH) {
+        int start = length - (ROW_WIDTH - 3);
+        while ((static_cast<unsigned char>(first[start]) & 0xC0) == 0x80) start++;  // inside a UTF-8 character
+        snprintf(shown, sizeof shown, "...%s", first + start);
+    }
+    else
+        snprintf(shown, sizeof shown, "%s", first);
+    WriteText(shown, static_cast<int>(strlen(shown)), Attr(INPUT), Pos(2, 1));
+    loader.passedOver = 0;
+    GetKey();
+    return true;
 }
 
 int SearchPath(const char* path, int startFlag) {

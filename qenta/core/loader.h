@@ -19,6 +19,12 @@ struct LoaderState {
     // The reader of @list files, ReadListFile unless a test puts another in:
     // non-zero when the named list was read.
     int (*listFileReader)(const char* listName);
+    // Directories that a load passed over, as find does: unreadable ones, and
+    // ones too deep for an OS/2 search name. Counted until ReportPassedOver
+    // has told the user.
+    int passedOver;
+    char firstPassedOver[PATH_BUFFER_SIZE];  // the first of them, as an OS/2 path
+    char lastPassedOver[PATH_BUFFER_SIZE];   // the latest: both searches of one count once
 };
 extern LoaderState loader;
 
@@ -39,6 +45,9 @@ int SplitPattern(char* path);
 int SearchPath(const char* path, int startFlag);
 // 1 when the directory (and its subtree) was searched to the end.
 int SearchDir(const char* dirPath);
+// Once the list is shown: names the first directory passed over and how
+// many were, and waits for a key; false (and nothing drawn) when none was.
+bool ReportPassedOver();
 // Appends list's item up to separatorChar to target; the item after it, or
 // null when this was the last.
 const char* AppendItem(char* target, const char* list, char separatorChar);

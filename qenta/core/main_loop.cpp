@@ -10,6 +10,7 @@
 #include "qenta/core/command_interpreter.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
+#include "qenta/core/loader.h"
 #include "qenta/core/startup.h"
 #include "qenta/ui/message.h"
 
@@ -51,6 +52,7 @@ void RedrawWholeList() {
 void RedrawAfterCommand() {
     DrawBar();
     RedrawWholeList();
+    if (ReportPassedOver()) DrawBar();  // a LISTS or REFRESH load that passed some over
     ShiftCheck();
     ShowMode();
     FlushKbd();
@@ -293,6 +295,7 @@ void MainLoop(MenuBarButton* buttons, int count, int drawList) {
     DrawMenuBar(buttons, count);
     if (drawList) RedrawList(0, 1);
     SelectButton(buttons, 0, 0);
+    if (ReportPassedOver()) DrawBar();
     while (!DispatchKey(NextKey())) {
     }
 }

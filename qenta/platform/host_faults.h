@@ -25,6 +25,7 @@ enum HostCall : int {
     CALL_LOCALE,    // making the locale the country formats come from
     CALL_GETXATTR,  // reading user.DOSATTRIB (ENOTSUP: a file system without user extended attributes)
     CALL_GETXATTRAT,  // the kernel's getxattrat (ENOSYS: a kernel before 6.13, the fallbacks are used)
+    CALL_OPENDIR,   // opening a directory for a search
     CALL_COUNT
 };
 

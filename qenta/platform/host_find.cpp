@@ -17,6 +17,7 @@
 #include "qenta/platform/dos_attrib.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_time.h"
 #include "qenta/platform/path_resolve.h"
 
@@ -256,7 +257,9 @@ int OpenBelowParent(const std::string& os2Dir, int* index) {
     if (parent < 0 || IsDotName(name) || name.find('\\') != std::string::npos) return -1;
     TrimWalk(size_t(parent) + 1);
     const WalkDir& up = searchTable.walk[size_t(parent)];
-    int fd = openat(up.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    int fault = HostFault(CALL_OPENDIR);
+    if (fault != 0) errno = fault;
+    int fd = fault != 0 ? -1 : openat(up.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT) return -1;  // perhaps only the letter case differs
         return OpenFailure(errno, up.fd, name.c_str());
@@ -279,7 +282,9 @@ int OpenResolved(const HostPath& path, bool enterLinks, const std::string* walkT
                  struct stat* info) {
     bool atRoot = path.parentHost == driveMap.hostRoot[path.drive];
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (enterLinks || atRoot ? 0 : O_NOFOLLOW);
-    *fd = open(path.parentHost.c_str(), flags);
+    int fault = HostFault(CALL_OPENDIR);
+    if (fault != 0) errno = fault;
+    *fd = fault != 0 ? -1 : open(path.parentHost.c_str(), flags);
     if (*fd < 0) return OpenFailure(errno, AT_FDCWD, path.parentHost.c_str());
     if (fstat(*fd, info) != 0) {
         int rc = OsErrorFromErrno(errno);

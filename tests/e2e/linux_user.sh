@@ -22,7 +22,8 @@ no_screen() {
 }
 
 # Starts the program at W x H in directory dir with the given arguments
-# (already quoted for the shell) and the drive map C=$work/c.
+# (already quoted for the shell) and the drive map C=$work/c; RUN_AS may
+# name a command that runs it as another user.
 start() {
     local w=$1 h=$2 dir=$3
     shift 3
@@ -32,7 +33,7 @@ start() {
     [ "$runs" -eq 1 ] || tmx kill-session -t "run$((runs - 1))"
     tmx set-option -g status off
     wait_for 'READY$'
-    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' $*; echo EXIT=\$?" Enter
+    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' ${RUN_AS:-} '$QENTA_BIN' $*; echo EXIT=\$?" Enter
 }
 quit() {
     keys Escape
@@ -96,6 +97,33 @@ wait_for "No files!! press <ESC> to quit varodel, any other key to continue."
 wait_for "C:\\NONEXISTENT\\DIR"
 keys Escape
 wait_for "EXIT=255"
+
+# --- an unreadable directory, loaded as an ordinary user -------------------
+# As root every directory can be read, so the run drops to nobody; the
+# tree's own directories are opened to others for it.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+else
+    as_user=""
+fi
+mkdir -p "$work/c/etc/aaa" "$work/c/etc/locked/inner" "$work/c/etc/zzz"
+for f in one two; do echo x >"$work/c/etc/$f.conf"; done
+echo x >"$work/c/etc/aaa/a.conf"
+echo x >"$work/c/etc/zzz/z.conf"
+echo x >"$work/c/etc/locked/secret.conf"
+chmod 755 "$work" "$work/c"
+chmod 000 "$work/c/etc/locked"
+# Readable files as find counts them, the locked directory left out.
+readable=$(cd "$work/c/etc" && { $as_user find . -type f 2>/dev/null || true; } | wc -l)
+[ "$readable" -eq 4 ] || fail "find counts $readable readable files"
+RUN_AS=$as_user start 80 25 "$work/c/etc"
+wait_for "1 directory passed over (unreadable or too deep). Press any key."
+wait_at 2 1 "C:\\etc\\locked"
+wait_for "Files= 4"        # the list is drawn under the message
+keys Enter
+wait_for "Copy marked files"
+quit
+chmod 755 "$work/c/etc/locked"
 
 # --- a host path that no mapped drive holds: message and exit code 1 -------
 out=$(cd "$work" && QENTA_DRIVES="C=$work/c" "$QENTA_BIN" /usr/include 2>&1) && fail "exit 0 outside every drive"

@@ -4,6 +4,9 @@
 // refresh string, the change of directory, and the "No files!!" paths.
 #include "loading_fixture.h"
 #include "qenta/core/list_display.h"
+#include "qenta/platform/host_faults.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -299,7 +302,71 @@ TEST_F(LoadingTest, DirectoriesTooDeepToSearchArePassedOver) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ((Names{"FIRST.TXT", "LATER.TXT", "MID.TXT"}), names);
         EXPECT_EQ(0, LastError);
+        // The directory out of reach is named. With every name it is counted
+        // once, though both of its searches would be refused; the longer
+        // *.TXT leaves directories higher up room for the subdirectory search
+        // alone, and as their own files are missing they count too.
+        EXPECT_EQ(strchr(source, '*') == nullptr ? 1 : 3, loader.passedOver);
+        EXPECT_EQ(0u, std::string(loader.firstPassedOver).find("C:\\DEEP\\DIRECTORY_10\\"));
+        loader.passedOver = 0;
     }
+}
+
+// A directory that cannot be read is passed over as find does: the load
+// goes on with the directories after it, and the user is told which once
+// the list is shown. A drive that fails still gets the dialog.
+TEST_F(LoadingTest, UnreadableDirectoriesArePassedOverAndTheLoadGoesOn) {
+    for (const char* file : {"c/U/TOP.TXT", "c/U/A/A1.TXT", "c/U/B/B1.TXT", "c/U/C/C1.TXT"})
+        MakeFile(file);
+    // Opened in turn: C:\ for the look-up of U, U itself, then its three
+    // subdirectories; the last two of them refuse.
+    hostFaults.callErrno[CALL_OPENDIR] = EACCES;
+    hostFaults.callPasses[CALL_OPENDIR] = 3;
+    EXPECT_EQ(1, Load("/T C:\\U", 0));
+    HostFaultsClear();
+    Names lines = Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("C:\\U\\TOP.TXT", lines[0]);
+    std::string readable = lines[1].substr(0, lines[1].rfind('\\'));
+    EXPECT_EQ(0, LastError);
+    EXPECT_EQ(0u, MemPendingKeys());  // no dialog, no question
+    EXPECT_EQ(2, loader.passedOver);
+    std::string first = loader.firstPassedOver;
+    EXPECT_EQ(0u, first.find("C:\\U\\"));
+    EXPECT_NE(readable, first);
+
+    MemPushKey(KEY_ENTER);
+    EXPECT_TRUE(ReportPassedOver());
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_NE(std::string::npos,
+              MemRowText(1).find("2 directories passed over (unreadable or too deep). Press any key."));
+    EXPECT_EQ(first, MemRowText(2, 1, static_cast<int>(first.size())));
+    EXPECT_EQ(0, loader.passedOver);
+    EXPECT_FALSE(ReportPassedOver());  // told once
+
+    // A path longer than the row keeps its end.
+    loader.passedOver = 1;
+    std::string longPath = "C:\\" + std::string(90, 'L') + "\\END";
+    strcpy(loader.firstPassedOver, longPath.c_str());
+    MemPushKey(KEY_ENTER);
+    ReportPassedOver();
+    EXPECT_NE(std::string::npos, MemRowText(1).find("1 directory passed over"));
+    EXPECT_EQ("..." + longPath.substr(longPath.size() - 74), MemRowText(2, 1, 77));
+
+    // A failing disk is no unreadable directory: the critical-error dialog
+    // comes up, and Esc there gives the search up.
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    hostFaults.callErrno[CALL_OPENDIR] = EIO;
+    hostFaults.callPasses[CALL_OPENDIR] = 3;
+    MemClearRecords();
+    MemPushKey(KEY_ESC);
+    EXPECT_EQ(1, Load("/T C:\\U", 0));
+    HostFaultsClear();
+    EXPECT_EQ(0, loader.passedOver);
+    ASSERT_FALSE(MemKeyScreens().empty());
+    EXPECT_NE(std::string::npos,
+              MemKeyScreens()[0].find("Disk is defective or may need formatting"));
 }
 
 struct FullPathCase {

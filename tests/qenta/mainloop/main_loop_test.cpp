@@ -5,6 +5,7 @@
 // operation, the flush after a cursor key and the shift-state redraws.
 #include "mainloop_fixture.h"
 
+#include "qenta/core/loader.h"
 #include "qenta/core/startup.h"
 
 namespace {
@@ -355,6 +356,23 @@ TEST_F(MainLoopRun, DrawsTheScreenAndLeavesOnQ) {
     MemPushKey(Letter('q'));
     MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 0);
     EXPECT_EQ(std::string(80, ' '), MemRowText(LIST_FIRST_ROW));
+}
+
+TEST_F(MainLoopRun, DirectoriesPassedOverAreToldOverTheDrawnListThenTheBarComesBack) {
+    AddFiles(3);
+    ClearScreen();
+    loader.passedOver = 2;
+    strcpy(loader.firstPassedOver, "C:\\ETC\\SSL\\PRIVATE");
+    Keys({KEY_ENTER, Letter('q')});
+    MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 1);
+    ASSERT_EQ(2u, MemKeyScreens().size());
+    const std::string& told = MemKeyScreens()[0];
+    EXPECT_NE(std::string::npos, told.find("2 directories passed over"));
+    EXPECT_NE(std::string::npos, told.find("C:\\ETC\\SSL\\PRIVATE"));
+    EXPECT_NE(std::string::npos, told.find(" FILE0000 DAT"));  // the list is already there
+    EXPECT_EQ("Copy marked files", MemRowText(2, 2, 17));
+    EXPECT_EQ(0, loader.passedOver);
+    ExpectKeysUsed();
 }
 
 TEST_F(MainLoopRun, CursorKeysFlushTheKeysTypedAhead) {
