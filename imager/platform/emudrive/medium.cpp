@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "imager/emudrive/emudrive.h"
+#include "imager/platform/emudrive/emudrive.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "imager/emudrive/commands.h"
+#include "imager/platform/emudrive/commands.h"
 
 namespace {
 

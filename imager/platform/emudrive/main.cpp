@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "imager/emudrive/commands.h"
+#include "imager/platform/emudrive/commands.h"
 
 namespace {
 

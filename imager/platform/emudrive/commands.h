@@ -3,7 +3,7 @@
 // exit code of emudrive.h.
 #pragma once
 
-#include "imager/emudrive/emudrive.h"
+#include "imager/platform/emudrive/emudrive.h"
 
 int CreateDrive(const char* path, int argc, char** argv);
 int ShowDrive(const char* path, int argc, char** argv);
