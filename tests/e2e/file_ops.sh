@@ -9,12 +9,13 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
-SOCKET="qenta_ops_$$"
+runs=0
+SOCKET="qenta_ops_$$_0"
 work=$(mktemp -d /tmp/qenta-ops-XXXXXX)
 source "$(dirname "$0")/lib/tmux_session.sh"
 mounts=()
 cleanup_ops() {
-    tmx kill-server 2>/dev/null || true
+    for n in $(seq 0 "$runs"); do tmux -L "qenta_ops_$$_$n" kill-server 2>/dev/null || true; done
     for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || true; done
     rm -rf "$work"
 }
@@ -25,7 +26,11 @@ trap cleanup_ops EXIT
 run_qenta() {  # map, directory, arguments...
     local map=$1 dir=$2
     shift 2
+    # Each run gets a server of its own: a new session on the socket of a
+    # server that is still going down fails with "server exited unexpectedly".
     tmx kill-server 2>/dev/null || true
+    runs=$((runs + 1))
+    SOCKET="qenta_ops_$$_$runs"
     tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
     tmx set-option -g status off
     wait_for 'READY$'
