@@ -108,9 +108,9 @@ void DecideFormatting() {
 int WriteOpticalBlock() {
     uint32_t actual = 0;
     int rc = driveCalls.write(driveState.handle, build.buffer, build.bufferBytes, &actual);
-    if (rc) ReportError(rc, 677);
+    // Either code ends the run, and is reported once, at its end.
     if (rc == ERROR_WRITE_PROTECT) return FreeAndReturn(rc, 110);
-    return rc ? FreeAndReturn(rc, 0) : NO_ERROR;
+    return rc ? FreeAndReturn(rc, 677) : NO_ERROR;
 }
 
 // Writes one track with up to three passes; 0 to go on, else the code that
@@ -312,7 +312,7 @@ int BuildTracks() {
         for (unsigned head = 0; head < g.heads; ++head) {
             uint32_t actual = 0;
             rc = DosRead(imageFile.handle, build.buffer, build.bufferBytes, &actual);
-            if (rc) return FreeAndReturn(ReportError(rc, 490), 0);
+            if (rc) return FreeAndReturn(rc, 490);  // reported once, at the run's end
             if (actual < build.bufferBytes) {
                 Say("\n%s Unexpected end of file encountered", PREFIX);
                 return FreeAndReturn(IMAGE_ENDS_EARLY, 103);

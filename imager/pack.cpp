@@ -64,7 +64,9 @@ int ReadOneTrack(unsigned cylinder, unsigned head, uint8_t* buffer, uint32_t tra
     uint32_t actual = 0;
     rc = driveCalls.read(driveState.handle, buffer, trackBytes, &actual);
     if (rc == NO_ERROR && actual < trackBytes) rc = ERROR_READ_FAULT;
-    return rc ? ReportError(rc, 677) : NO_ERROR;
+    // The code ends the run: its one report is the final one, with this number.
+    if (rc) run.messageNumber = 677;
+    return rc;
 }
 
 }  // namespace

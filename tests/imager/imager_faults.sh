@@ -118,6 +118,7 @@ restored b.drive "write protected"
 run "$T" A: bad.img
 expect_rc 23 "pack of a crc track"
 expect_out "TELVARIS: (677)-->" "pack of a crc track"
+[ "$(grep -oF -- "-->" out | wc -l)" = 1 ] || fail "pack of a crc track: reported more than once"
 grep -q "Cylinder 30, Head 00" err || fail "pack of a crc track: tracks before it"
 grep -q "Cylinder 30, Head 01" err && fail "pack of a crc track: the bad track was written"
 "$E" clear a.drive >/dev/null
