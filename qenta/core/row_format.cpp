@@ -22,8 +22,11 @@ constexpr uint32_t ATTR_ARCHIVE = 0x0020;
 
 constexpr int SIZE_COLUMNS = 9;
 
-// Scale suffixes, each step one factor of the base further.
-const char SCALE_SUFFIXES[] = "KMGTPE";
+// Scale suffixes, each step one factor of the base further: capitals for
+// sizes (K is 1024 bytes), small letters for counts (k is 1000 lines), so
+// that the footer's Size= and Line= do not read alike.
+const char SIZE_SUFFIXES[] = "KMGTPE";
+const char COUNT_SUFFIXES[] = "kmgtpe";
 
 // text right-aligned in width columns; text is never longer than width.
 void RightAlign(char* out, const char* text, int width) {
@@ -50,7 +53,8 @@ char* FitNumber(char* out, uint64_t value, int width, uint64_t base, bool groupe
         return out;
     // The digits of a number that does not fit must never be cut: a cut
     // number reads as another, smaller one. Step to whole units instead.
-    for (const char* suffix = SCALE_SUFFIXES; *suffix != '\0'; suffix++) {
+    const char* suffixes = base == 1024 ? SIZE_SUFFIXES : COUNT_SUFFIXES;
+    for (const char* suffix = suffixes; *suffix != '\0'; suffix++) {
         value /= base;
         NumberText(out, value, grouped);
         size_t length = strlen(out);

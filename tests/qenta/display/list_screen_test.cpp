@@ -203,7 +203,7 @@ TEST_F(ListScreen, FooterCountsThatDoNotFitAreScaledNotCut) {
     fileList.markedCount = 10000;
     fileList.markedSize = 100000000000ull;
     ShowFooterCounts();
-    EXPECT_EQ("Line= 12K  Size= 97,656,250K *Toggle   Mark   Unmark    M= 10K    Files= 3      ",
+    EXPECT_EQ("Line= 12k  Size= 97,656,250K *Toggle   Mark   Unmark    M= 10k    Files= 3      ",
               MemRowText(22, 0, 80));
 }
 

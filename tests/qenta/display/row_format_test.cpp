@@ -147,10 +147,12 @@ TEST_F(RowFormat, FitNumberForFooterCountsAndSizes) {
     Country('1', '.');
     char out[40];
     EXPECT_STREQ("9999", FitNumber(out, 9999, 4, 1000, false));
-    EXPECT_STREQ("12K", FitNumber(out, 12345, 4, 1000, false));
-    EXPECT_STREQ("999K", FitNumber(out, 999999, 4, 1000, false));
-    EXPECT_STREQ("1M", FitNumber(out, 1000000, 4, 1000, false));
-    EXPECT_STREQ("2G", FitNumber(out, 2147483647, 4, 1000, false));
+    // Counts step by 1000 with small letters, sizes by 1024 with capitals.
+    EXPECT_STREQ("12k", FitNumber(out, 12345, 4, 1000, false));
+    EXPECT_STREQ("999k", FitNumber(out, 999999, 4, 1000, false));
+    EXPECT_STREQ("1m", FitNumber(out, 1000000, 4, 1000, false));
+    EXPECT_STREQ("2g", FitNumber(out, 2147483647, 4, 1000, false));
+    EXPECT_STREQ("12K", FitNumber(out, 12345, 4, 1024, false));
     EXPECT_STREQ("999,999,999", FitNumber(out, 999999999, 11, 1024, true));
     EXPECT_STREQ("97,656,250K", FitNumber(out, 100000000000, 11, 1024, true));
 }
