@@ -26,8 +26,8 @@ __attribute__((used)) OptionsImage optionsImage = {
             "F6A= Mark Hiden F7A= Mark Syst  F8A= Mark R/O   F9A= K9 /err   F10A= Put Safe   ",
         },
         .pfCommands = {
-            // Plain F1 holds blanks only, so it does nothing although its
-            // label says Help.
+            // Plain F1 holds blanks only: F1 then opens the help window its
+            // label names.
             "                       ", "COMMAND TQB /", "QUIT", "MARK", "LISTS",
             "SORT", "COMMAND", "COMMAND /", "COMMAND K /", "SHELL",
             // Shift

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/help_window.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/base/text_scan.h"
 #include "qenta/fileops/erase_command.h"
@@ -121,6 +122,11 @@ int FunctionKeySlot(KeyCode key) {
 int RunFunctionKey(KeyCode key) {
     int slot = FunctionKeySlot(key);
     if (slot < 0 || slot >= SLOT_COUNT) return 0;
+    // F1's label says Help; while no profile has filled its slot it is.
+    if (slot == 0 && HelpSlotIsBlank()) {
+        ShowHelpWindow();
+        return 1;
+    }
     char* text = options.pfCommands[slot];
     // The slots come from the executable file; one that fills its 64 bytes
     // without a NUL runs from a terminated copy instead of into the next.

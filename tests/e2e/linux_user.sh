@@ -2,7 +2,8 @@
 # The file manager as a Linux user first meets it, in a real terminal under
 # tmux: host paths on the command line (absolute, relative, with a wild
 # card, one that no drive holds), a path of 200 characters, a path that does
-# not exist.
+# not exist, a tree with an unreadable directory loaded as an ordinary user,
+# F1's help window.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # character (not byte) offsets in the captured rows
 
@@ -124,6 +125,16 @@ keys Enter
 wait_for "Copy marked files"
 quit
 chmod 755 "$work/c/etc/locked"
+
+# --- F1 with the default slots: the help window, any key closes it --------
+start 80 25 "$work/c/share"
+wait_for "Files= 1"
+press F1 wait_for "Varodel help: keys, modes, buttons, function keys"
+wait_for "F2  COMMAND TQB /"
+wait_for "F1  (this help)"
+press x wait_gone "Press any key to close."
+wait_for "guide    txt"
+quit
 
 # --- a host path that no mapped drive holds: message and exit code 1 -------
 out=$(cd "$work" && QENTA_DRIVES="C=$work/c" "$QENTA_BIN" /usr/include 2>&1) && fail "exit 0 outside every drive"

@@ -144,10 +144,13 @@ TEST_F(CommandStrings, FunctionKeyRunsItsSlot) {
     for (const std::string& call : calls) joined += call + " ";
     EXPECT_EQ("SORT[EXT A] MARK[] ", joined);
     EXPECT_STREQ("MARK~QUIT", options.pfCommands[2]);
-    // The default F1 slot holds blanks only: nothing runs.
+    // F1 runs a slot that a profile filled as any other key does (while it
+    // is blank F1 opens the help window, see help_window_test.cpp).
     calls.clear();
-    EXPECT_EQ(1, RunFunctionKey(0x3B00));
-    EXPECT_TRUE(calls.empty());
+    strcpy(options.pfCommands[0], "MARK CLEAR");
+    EXPECT_EQ(1, RunFunctionKey(KEY_F1));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("MARK[CLEAR]", calls[0]);
 }
 
 TEST_F(CommandStrings, FullSlotEndsAtItsOwnEnd) {
