@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The imagers as Linux commands on host paths: analyse by an absolute path;
-# pack outputs that are no plain file (a directory, a FIFO, a device node
-# where mknod is allowed here, a dangling link) refused with nothing
+# pack outputs that are no plain file (a directory, a FIFO, a socket, a
+# device node where mknod is allowed here, a dangling link) refused with nothing
 # deleted, and a link to a plain file written through; a FIFO as input
 # answered at once; images of a shape no drive writes refused with the
 # target unchanged; plain-file and emulated media that a forced format does
@@ -49,6 +49,11 @@ mkfifo fifo
 ln -s "$work/gone.img" broken.img
 outputs="folder fifo broken.img"
 if mknod null c 1 3 2>/dev/null; then outputs="$outputs null"; else echo "skipped: no mknod here for the device case"; fi
+if python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock 2>/dev/null; then
+  outputs="$outputs sock"
+else
+  echo "skipped: no socket could be made for the socket case"
+fi
 for name in $outputs; do
   before=$(stat -c '%F %i %t:%T' "$name")
   run "$T" A: "$name"
