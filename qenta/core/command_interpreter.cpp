@@ -13,11 +13,11 @@
 #include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/rename_command.h"
 #include "qenta/listcmds/command.h"
+#include "qenta/listcmds/lists.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"
 
-void ListsPlaceholder(char*) {}
 void CopyPlaceholder(char*) {}
 void MovePlaceholder(char*) {}
 void AttributePlaceholder(char*) {}
@@ -26,7 +26,7 @@ void SubcopyPlaceholder(char*) {}
 // The order is part of the abbreviation rule: a word matches the first row
 // it begins, so C is COMMAND and S is SHELL.
 CommandRow CommandTable[COMMAND_COUNT + 1] = {
-    {"LISTS    ", ListsPlaceholder},
+    {"LISTS    ", ListsCommand},
     {"COMMAND  ", CommandCommand},
     {"SHELL    ", ShellCommand},
     {"MARK     ", MarkCommand},

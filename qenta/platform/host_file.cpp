@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "qenta/platform/dos_attrib.h"
+#include "qenta/platform/host_device.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/platform/path_resolve.h"
@@ -155,7 +156,10 @@ int HostClose(int fd) {
     ForgetArchive(fd);
     int injected = Failed(CALL_CLOSE);
     // The descriptor is given back even when the close is failed for a test.
-    if (close(fd) != 0 || injected != 0) return OsErrorFromErrno(errno);
+    int closed = close(fd);
+    int error = errno;
+    HostDeviceClosed(fd);  // a print command is waited for once its data has gone
+    if (closed != 0 || injected != 0) return OsErrorFromErrno(error);
     return NO_ERROR;
 }
 

@@ -97,11 +97,10 @@ type_text() {
 # Starts a plain shell in the terminal and runs the file manager in it with
 # the drive map given, from the directory given; "EXIT=<code>" shows when it
 # ends.
-start_qenta() {  # drive map, directory, extra environment words
-    local map=$1 dir=$2
-    shift 2
+start_qenta() {  # drive map, directory, extra environment words, arguments (shell words)
+    local map=$1 dir=$2 words=${3:-} arguments=${4:-}
     tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
     tmx set-option -g status off
     wait_for 'READY$'
-    tmx send-keys "clear; cd '$dir' && env QENTA_DRIVES='$map' $* '$QENTA_BIN'; echo EXIT=\$?" Enter
+    tmx send-keys "clear; cd '$dir' && env QENTA_DRIVES='$map' $words '$QENTA_BIN' $arguments; echo EXIT=\$?" Enter
 }

@@ -82,6 +82,8 @@ protected:
         MemConsoleInstall(80, 25, true);
         VideoInit();
         ASSERT_TRUE(AllocRowTexts(video.rows));
+        // Month-day-year and a 24-hour clock, as the list shows them.
+        fsService.countryInfo = {'/', ':', ',', '1', '0'};
         options.SHOWDIRS = 'N';
         options.LISTCHECK = 'N';
         options.MARKBEFORE = 'Y';

@@ -1,0 +1,80 @@
+// Write list and ExList: one line per marked entry in display order, the
+// full name and CR LF; ExList puts the 31-character information part of the
+// display and a blank in front. A line that is not written whole stops the
+// writing; the lines before it stay in the file.
+#include <cstring>
+
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/list_display.h"
+#include "qenta/fileops/file_steps.h"
+#include "qenta/listcmds/lists.h"
+#include "qenta/platform/host_device.h"
+#include "qenta/platform/host_file.h"
+#include "qenta/ui/critical_error.h"
+#include "qenta/ui/message.h"
+
+namespace {
+
+// prn:, con:, lpt1: and lpt2: name the devices without their colon.
+void DropDeviceColon(char* name) {
+    size_t length = strlen(name);
+    if (length < 2 || name[length - 1] != ':') return;
+    name[length - 1] = 0;
+    if (!IsReservedDevice(name)) name[length - 1] = ':';
+}
+
+// A device opened for the list, with the check's Retry; the handle, or -1
+// after the report.
+int OpenDeviceOrReport(const char* name) {
+    for (;;) {
+        int handle = -1;
+        LastError = HostOpenDevice(name, &handle);
+        if (LastError == 0) return handle;
+        int answer = CriticalErrorCheck();
+        if (answer == 1) continue;
+        if (answer == 0) KeyMessage("Error, opening a file");
+        return -1;
+    }
+}
+
+// One line of the list into out (FULL_NAME_SIZE + 40 bytes); its length.
+size_t ListLine(char* out, int line, bool exList) {
+    size_t used = 0;
+    if (exList) {
+        BuildRowText(out, line);
+        used = strlen(out);
+        out[used++] = ' ';
+    }
+    EntryFullName(out + used, fileList.order[line]);
+    used += strlen(out + used);
+    out[used++] = '\r';
+    out[used++] = '\n';
+    return used;
+}
+
+}  // namespace
+
+void WriteListFile(const char* given, bool exList) {
+    char name[FULL_NAME_SIZE];
+    strncpy(name, given, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    DropDeviceColon(name);
+    int handle = IsReservedDevice(name) ? OpenDeviceOrReport(name)
+                                        : OpenOrReport(name, OPEN_READWRITE | OPEN_CREATE | OPEN_TRUNCATE,
+                                                       CREATE_READ_WRITE);
+    if (handle < 0) return;
+    if (CheckDevice(handle, name, nullptr) != 0) return;
+    for (int line = 0; line < fileList.lineCount; line++) {
+        if (!IsMarked(fileList.order[line])) continue;
+        char text[FULL_NAME_SIZE + 40];
+        uint32_t length = static_cast<uint32_t>(ListLine(text, line, exList));
+        uint32_t written = 0;
+        int rc = WriteFile(handle, text, length, &written);
+        if (rc == 0 && written == length) continue;
+        if (CriticalErrorCheck() == 0) KeyMessage("List write error");
+        LastError = 0;
+        break;
+    }
+    CloseFile(handle);
+}
