@@ -333,7 +333,11 @@ int MoveFileReplacing(const char* source, const char* target) {
 
 int MakeDir(const char* path) {
     return Recorded(HostMakeDir(path), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
-                                        ERROR_ACCESS_DENIED});
+                                        ERROR_ACCESS_DENIED, ERROR_DISK_FULL});
+}
+
+int SetCurDir(const char* path) {
+    return Recorded(HostSetCurrentDir(path), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND});
 }
 
 int SameFile(const char* a, const char* b) {

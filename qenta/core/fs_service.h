@@ -141,8 +141,13 @@ int MoveFile(const char* source, const char* target);
 // target in one step. 17 (another file system), 2 and 3 are not recorded.
 int MoveFileReplacing(const char* source, const char* target);
 // Creates one directory under the name as given (the case typed): 5 when
-// something of that name is there already, not recorded, nor 2 and 3.
+// something of that name is there already, not recorded, nor 2 and 3, nor
+// a full disk (112), which its caller asks about as a full diskette.
 int MakeDir(const char* path);
+// Makes path the current directory of its drive. A directory that is not
+// there (2, 3) is the caller's answer and is not recorded; a drive that
+// fails (15, 21 ...) is.
+int SetCurDir(const char* path);
 // 1 when the two paths name one file or directory by identity (device and
 // inode: hard links, names in another case, directories reached through
 // symbolic links or under two drive letters); 0 when not, or when either is
