@@ -10,8 +10,10 @@
 
 #include "fileops_fixture.h"
 #include "qenta/fileops/file_steps.h"
+#include "qenta/fileops/shown_path.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/ui/menu.h"
+#include "tests/support/small_fs.h"
 
 namespace {
 
@@ -112,6 +114,33 @@ TEST_F(FileSteps, AFailureInTheMiddleKeepsTheOldTargetAndAsksTheUser) {
     EXPECT_EQ(Content(old), Pattern(3 << 20));
 }
 
+// The same on a real file system that fills: a tmpfs of 512 KiB as E:.
+TEST_F(FileSteps, ASmallFileSystemThatFillsKeepsTheOldTarget) {
+    SmallFs small;
+    if (!MountSmallFs(SmallFsKind::TMPFS, 512, root + "/small", &small)) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    struct Unmount {
+        SmallFs* fs;
+        ~Unmount() { UnmountSmallFs(fs); }
+    } unmount{&small};
+    setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot + ";E=" + small.dir).c_str(), 1);
+    DriveMapInit();
+    MakeFile("BIG", Pattern(1 << 20));
+    std::string old = small.dir + "/OLD";
+    { std::ofstream(old) << Pattern(100 << 10); }
+    uint64_t freeBefore = 0, freeAfter = 0;
+    ASSERT_EQ(DiskFree(5, &freeBefore), 0);
+    PushKeys({KEY_ESC});
+    EXPECT_EQ(CopyOneFile("C:\\BIG", "E:\\OLD", false, true), STEP_SKIP);
+    EXPECT_EQ(Trimmed(1), "Diskette is Full, change diskettes");
+    EXPECT_EQ(Content(old), Pattern(100 << 10));
+    EXPECT_EQ(Names(small.dir), std::set<std::string>{"OLD"});
+    // Nothing unnamed holds the space either.
+    ASSERT_EQ(DiskFree(5, &freeAfter), 0);
+    EXPECT_EQ(freeAfter, freeBefore);
+}
+
 TEST_F(FileSteps, FormatInTheReportRunsTheFormatCommandAndAsksForTheFileAgain) {
     MakeFile("A", "data");
     std::string script = root + "/comspec.sh";
@@ -170,6 +199,42 @@ TEST_F(FileSteps, CopyOneFileReportsEachOtherFailure) {
         EXPECT_EQ(Trimmed(1), "Critical Error 282 [ A:]");
         EXPECT_EQ(Content(old), "old");
         EXPECT_EQ(Names(dRoot), std::set<std::string>{"A"});
+    }
+}
+
+TEST_F(FileSteps, ATargetDirectoryThatRefusesTheNewFileIsReported) {
+    MakeFile("A", "data");
+    std::string old = MakeDFile("A", "old");
+    // The tests may run as a user whom permissions do not stop: the refusal
+    // comes from the fault layer, at the step where the new file takes the
+    // target's name in the directory.
+    hostFaults.commitErrno = EACCES;
+    PushKeys({CONTINUE});
+    EXPECT_EQ(CopyOneFile("C:\\A", "D:\\A", false, true), STEP_STOP);
+    EXPECT_EQ(Trimmed(1), "Access Denied");
+    EXPECT_EQ(Content(old), "old");
+    EXPECT_EQ(Names(dRoot), std::set<std::string>{"A"});
+}
+
+TEST(ShownPath, ALongPathGivesUpItsBeginningButNeverHalfACharacter) {
+    struct Case {
+        const char* path;
+        size_t room;
+        const char* shown;
+    } cases[] = {
+        {"C:\\SHORT", 20, "C:\\SHORT"},
+        {"C:\\EXACTLY10", 12, "C:\\EXACTLY10"},
+        {"C:\\DIRECTORY\\FILE", 10, "...RY\\FILE"},
+        // "\xC3\xA9" is one character (e with an accent): it is dropped whole.
+        {"C:\\caf\xC3\xA9\xC3\xA9", 6, "...\xC3\xA9"},
+        {"C:\\LONG", 2, ".."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        char out[64];
+        ShownPath(out, sizeof out, c.path, c.room);
+        EXPECT_STREQ(out, c.shown);
+        EXPECT_LE(strlen(out), c.room);
     }
 }
 
