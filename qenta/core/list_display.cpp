@@ -48,9 +48,7 @@ constexpr int SIZE_COLUMN = 17, SIZE_FIELD = 11;
 constexpr int COUNT_COLUMN = 59, COUNT_FIELD = 4;
 constexpr int FILES_COLUMN = 73, FILES_FIELD = LINE_WIDTH - FILES_COLUMN;
 
-// Writes exactly width cells: the text cut or padded with blanks. Done here
-// rather than through WritePadded because a host path can be longer than
-// that service's scratch buffer, and a redraw writes many such fields.
+// Writes exactly width cells of the grid: the text cut or padded with blanks.
 void PutPadded(const char* text, int width, uint8_t attribute, CellPosition p) {
     char cells[LINE_WIDTH];
     size_t length = strnlen(text, width);
@@ -59,7 +57,23 @@ void PutPadded(const char* text, int width, uint8_t attribute, CellPosition p) {
     WriteText(cells, width, attribute, p);
 }
 
-// One file line on window row row, from slot row of the cache.
+// The widest line drawn; a terminal wider still keeps blanks at the right.
+constexpr int MAX_LINE_WIDTH = 2048;
+
+// Columns beyond the 80-column grid: on a wider terminal the Fullpath
+// column takes them, so that deep paths are not cut at 34 characters. The
+// menus, messages and windows keep their places on the grid.
+int ExtraColumns() {
+    int extra = video.columns - LINE_WIDTH;
+    if (extra > MAX_LINE_WIDTH - LINE_WIDTH) extra = MAX_LINE_WIDTH - LINE_WIDTH;
+    return extra > 0 ? extra : 0;
+}
+
+// One file line on window row row, from slot row of the cache. The path and
+// the row text go out in one write from the path's column: past the grid a
+// column has no position of its own, but a write runs on to the edge. Done
+// here rather than through WritePadded because a host path can be longer
+// than that service's scratch buffer, and a redraw writes many such fields.
 void DrawLine(int row, bool isCursor) {
     int entry = fileList.order[fileList.topLine + row];
     int screenRow = LIST_FIRST_ROW + row;
@@ -67,9 +81,23 @@ void DrawLine(int row, bool isCursor) {
     char mark = static_cast<char>(fileList.marks[entry]);
     WriteText(&mark, 1, Attr(MARKFILES), Pos(screenRow, 0));
     WriteText(NameRecordOf(entry)->text, NAME_WIDTH, attribute, Pos(screenRow, NAME_COLUMN));
-    PutPadded(fileList.paths[entry], PATH_WIDTH, attribute, Pos(screenRow, PATH_COLUMN));
-    WriteText(listDisplay.rowTexts[row], ROW_TEXT_LENGTH, attribute,
-              Pos(screenRow, ROW_TEXT_COLUMN));
+    char cells[MAX_LINE_WIDTH];
+    int pathWidth = PATH_WIDTH + ExtraColumns();
+    size_t length = strnlen(fileList.paths[entry], pathWidth);
+    memcpy(cells, fileList.paths[entry], length);
+    memset(cells + length, ' ', pathWidth - length);
+    memcpy(cells + pathWidth, listDisplay.rowTexts[row], ROW_TEXT_LENGTH);
+    WriteText(cells, pathWidth + ROW_TEXT_LENGTH, attribute, Pos(screenRow, PATH_COLUMN));
+}
+
+// The header, its blanks after Fullpath widened with the column.
+void DrawHeader() {
+    char cells[MAX_LINE_WIDTH];
+    int extra = ExtraColumns();
+    memcpy(cells, HEADER_TEXT, ROW_TEXT_COLUMN);
+    memset(cells + ROW_TEXT_COLUMN, ' ', extra);
+    memcpy(cells + ROW_TEXT_COLUMN + extra, HEADER_TEXT + ROW_TEXT_COLUMN, LINE_WIDTH - ROW_TEXT_COLUMN);
+    WriteText(cells, LINE_WIDTH + extra, Attr(HEADER), Pos(HEADER_ROW, 0));
 }
 
 void DrawWindow() {
@@ -77,7 +105,7 @@ void DrawWindow() {
     for (int row = 0; row <= fileList.windowSpan; row++)
         DrawLine(row, row == cursorRow);
     for (int row = fileList.windowSpan + 1; row <= video.listSpan; row++)
-        FillCells(' ', LINE_WIDTH, Attr(DEFAULT), Pos(LIST_FIRST_ROW + row, 0));
+        FillCells(' ', LINE_WIDTH + ExtraColumns(), Attr(DEFAULT), Pos(LIST_FIRST_ROW + row, 0));
     listDisplay.cursorRow = cursorRow;
     listDisplay.shownTop = fileList.topLine;
 }
@@ -227,7 +255,7 @@ void RedrawList(int delta, int full) {
         return;
     }
     if (full)
-        WriteText(HEADER_TEXT, LINE_WIDTH, Attr(HEADER), Pos(HEADER_ROW, 0));
+        DrawHeader();
     DrawWindow();
     if (full)
         DrawFooterTemplate();

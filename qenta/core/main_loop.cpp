@@ -42,7 +42,7 @@ void DrawBar() {
 void RedrawWholeList() {
     if (fileList.windowSpan < 0) {
         for (int row = HEADER_ROW; row < FooterRow(); row++)
-            FillCells(' ', 80, Attr(DEFAULT), Pos(row, 0));
+            FillCells(' ', video.columns, Attr(DEFAULT), Pos(row, 0));
         return;
     }
     RedrawList(0, 1);

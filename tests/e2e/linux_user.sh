@@ -3,7 +3,7 @@
 # tmux: host paths on the command line (absolute, relative, with a wild
 # card, one that no drive holds), a path of 200 characters, a path that does
 # not exist, a tree with an unreadable directory loaded as an ordinary user,
-# F1's help window.
+# F1's help window, a 120-column terminal.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # character (not byte) offsets in the captured rows
 
@@ -87,6 +87,15 @@ quit
 start 80 25 "$work" "'$os2deep'"
 wait_for "Files= 1"
 wait_at 5 1 "LEAF     TXT"
+quit
+
+# --- a 120-column terminal: the path column takes the 40 extra columns -----
+start 120 25 "$work" "'$os2deep'"
+wait_for "Files= 1"
+wait_at 4 0 " Filename Ext  Fullpath "
+wait_at 4 91 "Size     Date     Time   Attr"
+wait_at 5 1 "LEAF     TXT  ${os2deep:0:74}        2 "
+wait_at 0 79 "╗"                            # the bar keeps its place
 quit
 
 # --- a path that does not exist --------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/list_display.h"
 #include "qenta/platform/console.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
@@ -187,12 +188,14 @@ TEST_F(RedrawAfterResize, EveryCellOfAScreenThatGrewUnderAChildIsBlankedOnDefaul
     bool colour;
     console->resume(&columns, &rows, &colour);
     RedrawScreen();
-    for (int row : {0, 30, 49})
+    for (int row : {0, 49})
         for (int column : {85, 99}) {
             EXPECT_EQ(MemCell(row, column).character, ' ') << row << "," << column;
             EXPECT_EQ(MemCell(row, column).attribute, 0x1E) << row << "," << column;
         }
-    EXPECT_EQ(MemCell(30, 40).attribute, 0x1E);
+    // A file line runs to the new edge, its path column 20 wider.
+    EXPECT_EQ(std::string(listDisplay.rowTexts[25], ROW_TEXT_LENGTH), MemRowText(30, 69, ROW_TEXT_LENGTH));
+    for (int column : {40, 85, 99}) EXPECT_EQ(MemCell(30, column).attribute, 0x1E) << column;
 }
 
 TEST_F(RedrawAfterResize, AResizeEventRedrawsBeforeTheNextKeyActs) {
