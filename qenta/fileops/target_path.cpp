@@ -183,6 +183,9 @@ bool CheckTargetPath(char* target, bool* createPrompt) {
         // on to the question. A drive that does not answer is reported, so
         // that the user can put the diskette in and retry, rather than
         // seeing the run refused without a reason.
+        // A path left without its drive (the current drive itself failed)
+        // has no drive to probe: its first letter would name another one.
+        if (!IsDriveLetter(full[0]) || full[1] != ':') return false;
         char probe[] = {full[0], ':', '.', 0};
         if (SetCurDir(probe) == NO_ERROR) break;
         if (CriticalErrorCheck() != CHECK_RETRY) return false;
