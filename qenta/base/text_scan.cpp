@@ -1,6 +1,8 @@
 // Blank and word stepping over NUL-terminated command texts.
 #include "qenta/base/text_scan.h"
 
+#include <cstring>
+
 const char* SkipBlanks(const char* p) {
     while (*p == ' ') p++;
     return p;
@@ -18,3 +20,8 @@ const char* SkipToken(const char* p) { return SkipBlanks(SkipWord(p)); }
 char* SkipBlanks(char* p) { return const_cast<char*>(SkipBlanks(static_cast<const char*>(p))); }
 char* SkipWord(char* p) { return const_cast<char*>(SkipWord(static_cast<const char*>(p))); }
 char* SkipToken(char* p) { return const_cast<char*>(SkipToken(static_cast<const char*>(p))); }
+
+void CutTrailingBlanks(char* text) {
+    size_t length = strlen(text);
+    while (length > 0 && text[length - 1] == ' ') text[--length] = 0;
+}

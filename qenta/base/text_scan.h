@@ -14,3 +14,7 @@ const char* SkipWord(const char* p);
 // SkipWord, then SkipBlanks: the start of the word after the one at p.
 char* SkipToken(char* p);
 const char* SkipToken(const char* p);
+// Cuts the blanks at the end of text. A name typed into a line field ends
+// in the blank the editor keeps; on Linux that blank would be part of a file
+// name.
+void CutTrailingBlanks(char* text);

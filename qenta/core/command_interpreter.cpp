@@ -10,6 +10,7 @@
 #include "qenta/core/help_window.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/base/text_scan.h"
+#include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/rename_command.h"
 #include "qenta/listcmds/command.h"
@@ -18,7 +19,6 @@
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"
 
-void CopyPlaceholder(char*) {}
 void MovePlaceholder(char*) {}
 void AttributePlaceholder(char*) {}
 void SubcopyPlaceholder(char*) {}
@@ -32,7 +32,7 @@ CommandRow CommandTable[COMMAND_COUNT + 1] = {
     {"MARK     ", MarkCommand},
     {"SORT     ", SortCommand},
     {"REFRESH  ", RefreshCommand},
-    {"COPY     ", CopyPlaceholder},
+    {"COPY     ", CopyHandler},
     {"ERASE    ", EraseCommand},
     {"MOVE     ", MovePlaceholder},
     {"ATTRIBUTE", AttributePlaceholder},

@@ -46,7 +46,6 @@ int RunFunctionKey(KeyCode key);
 
 // Commands whose work is built elsewhere later: each is recognised and
 // does nothing until its own handler takes its row.
-void CopyPlaceholder(char* argument);
 void MovePlaceholder(char* argument);
 void AttributePlaceholder(char* argument);
 void SubcopyPlaceholder(char* argument);

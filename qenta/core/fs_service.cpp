@@ -18,6 +18,7 @@
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/host_find.h"
+#include "qenta/platform/host_print.h"
 #include "qenta/platform/host_time.h"
 #include "qenta/platform/path_resolve.h"
 #include "qenta/ui/critical_error.h"
@@ -272,6 +273,14 @@ int SystemCopy(const char* source, const char* target, int append) {
     return rc;
 }
 
+int PrintFile(const char* source, char* report, size_t reportSize) {
+    HostPath from;
+    if (reportSize > 0) report[0] = 0;
+    int rc = HostOf(source, &from);
+    if (rc == NO_ERROR) rc = HostPrintFile(from.host.c_str(), report, reportSize);
+    return rc;
+}
+
 namespace {
 
 // Records rc for the critical-error check unless it is one of the codes the
@@ -290,6 +299,10 @@ int Recorded(int rc, std::initializer_list<int> callersOwn) {
 int OpenFile(const char* path, int flags, int mode, int* handle) {
     return Recorded(HostOpen(path, flags, mode, handle),
                     {2, 3, 123, 5, 32, 36, 99, 112, 4, 110});
+}
+
+int OpenCopyTarget(const char* path, int* handle, bool* exists) {
+    return Recorded(HostOpenCopyTarget(path, handle, exists), {2, 3, 123, 5, 32, 36, 99, 112});
 }
 
 int ReadFile(int handle, void* buffer, uint32_t length, uint32_t* got) {

@@ -112,6 +112,17 @@ void FindEndWalk();
 // attributes, and fails when the target cannot take the extended
 // attributes. The OS/2 return code.
 int SystemCopy(const char* source, const char* target, int append);
+// Opens a copy's target only to test it, changing nothing (no truncation, no
+// file made): *handle an existing file opened for writing, a device or pipe
+// for reading, or -1 when it is missing and its directory may be written.
+// *exists whether something of that name is there. The failures its caller
+// sorts out are not recorded: 2, 3, 123 (no such file or path) and 5, 32,
+// 36, 99, 112 (access denied and the like).
+int OpenCopyTarget(const char* path, int* handle, bool* exists);
+// Prints a file through the print command of PRN, LPT1 and LPT2
+// (host_print.h); on failure report (reportSize bytes) holds what the
+// command said. Not recorded: the caller shows the report.
+int PrintFile(const char* source, char* report, size_t reportSize);
 
 // Low-level file calls on OS/2 paths and handles (flags, modes and seek
 // origins: host_file.h). Each answers the OS/2 code and records a failure in

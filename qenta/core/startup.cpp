@@ -15,6 +15,7 @@
 #include "qenta/core/loader.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/core/program_exit.h"
+#include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/rename_command.h"
 #include "qenta/listcmds/command.h"
@@ -111,6 +112,7 @@ int QentaMain(int argc, char** argv) {
     if (loaded == 2) ApplySortSpec();
     LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
     // The operations behind the buttons, one line each.
+    menuBarButtons[COPY_BUTTON].handler = CopyCommand;
     menuBarButtons[ERASE_BUTTON].handler = EraseMarked;
     menuBarButtons[RENAME_BUTTON].handler = RenameMarked;
     // 0: nothing was loaded, the list window is not drawn before the first key.

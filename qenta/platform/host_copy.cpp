@@ -393,11 +393,13 @@ int HostOpenCopySource(const char* os2Path, int* fd) {
     return NO_ERROR;
 }
 
-int HostOpenCopyTarget(const char* os2Path, int* fd) {
+int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists) {
     HostPath path;
     *fd = -1;
+    *exists = false;
     int rc = ResolveOs2Path(os2Path, &path, true);
     if (rc != NO_ERROR) return rc;
+    *exists = path.lastFound;
     if (!path.lastFound) {
         struct stat info;
         if (stat(path.parentHost.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;

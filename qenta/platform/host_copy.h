@@ -37,8 +37,9 @@ int HostOpenCopySource(const char* os2Path, int* fd);
 // writing without truncating it (5 when it is read-only), a device or FIFO
 // for reading, so that its type can be tested; a missing file is not
 // created: *fd is -1 and the answer 0 when its directory exists and may be
-// written, else 3 (missing directory) or 5.
-int HostOpenCopyTarget(const char* os2Path, int* fd);
+// written, else 3 (missing directory) or 5. *exists tells whether something
+// of that name is there (a readonly file, a directory), whatever the answer.
+int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists);
 // *same 1 when the two OS/2 paths name one existing file by identity (device
 // and inode: hard links, another letter case, a directory reached through a
 // link, one directory under two drive letters), else 0; an OS/2 code of the

@@ -213,6 +213,18 @@ KeyCode GetKey() {
     }
 }
 
+KeyCode PollKey() {
+    for (;;) {
+        ConsoleKey key;
+        int rc = console->readKey(&key, false);
+        if (rc == 1) return 0;
+        if (rc != 0) FatalError(rc, "Error in PollKey (KbdCharIn) rc = %d\n", rc);
+        NoteRecord(key);
+        if ((key.status & KEY_STATUS_SHIFT_REPORT) || key.status == 0) continue;
+        return CodeOf(key);
+    }
+}
+
 int Shifted(KeyCode* out) {
     ConsoleKey key;
     int rc = console->readKey(&key, true);
@@ -257,6 +269,8 @@ void RedrawScreen() {
 void ScreenFlush() { console->flush(); }
 
 void WriteStdout(const char* text) { console->writeStdout(text, strlen(text)); }
+
+void WriteStdoutBytes(const char* bytes, size_t length) { console->writeStdout(bytes, length); }
 
 void ScreenClose() {
     console->close();

@@ -4,6 +4,7 @@
 // console backend in qenta/platform/console.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qenta/base/key_codes.h"
@@ -90,6 +91,9 @@ void SetKbd();
 void RestoreKbd();
 void KbdFocus(int get);
 KeyCode GetKey();
+// The next key when one has been typed, else 0 at once: for work that runs
+// long and lets the user stop it (shift reports are passed over).
+KeyCode PollKey();
 int Shifted(KeyCode* out);
 void ShiftCheck();
 void FlushKbd();
@@ -117,3 +121,5 @@ void ScreenClose();
 // Writes text to standard output through the console (banner, fatal
 // messages, beeps), so the in-memory console can record it.
 void WriteStdout(const char* text);
+// The same for bytes that may hold NULs (a file shown on CON).
+void WriteStdoutBytes(const char* bytes, size_t length);

@@ -126,7 +126,8 @@ press c wait_at 4 3 "║Normal ║"
 press Enter wait_for "(enter finishes)"
 press Down wait_line 2
 press Space wait_marked 2
-press Enter wait_at 1 4 " Copy "
+press Enter wait_for "for copying to."  # Copy Normal asks for its target
+press Escape wait_at 1 4 " Copy "       # Esc there copies nothing
 wait_marked 2
 
 # --- the way out: Esc asks, N stays, Q leaves ----------------------------------

@@ -16,6 +16,7 @@
 #include "qenta/core/loader.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/core/startup.h"
+#include "qenta/fileops/progress_window.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_faults.h"
@@ -43,6 +44,7 @@ struct GlobalSnapshot {
     Allocator allocator;
     HostFaults hostFaults;
     HostCopyProgressHook hostCopyProgress;
+    FileProgressState fileProgress;
     MenuBarButton menuBarButtons[MENU_BAR_BUTTON_COUNT];
     CommandRow commandTable[COMMAND_COUNT + 1];
 };
@@ -65,6 +67,7 @@ void SnapshotGlobalState() {
     snapshot.allocator = allocator;
     snapshot.hostFaults = hostFaults;
     snapshot.hostCopyProgress = hostCopyProgress;
+    snapshot.fileProgress = fileProgress;
     memcpy(snapshot.menuBarButtons, menuBarButtons, sizeof menuBarButtons);
     memcpy(snapshot.commandTable, CommandTable, sizeof CommandTable);
     snapshot.taken = true;
@@ -76,6 +79,7 @@ void ResetGlobalState() {
     allocator = snapshot.allocator;
     hostFaults = snapshot.hostFaults;
     hostCopyProgress = snapshot.hostCopyProgress;
+    fileProgress = snapshot.fileProgress;
     ClearFileList();
     fileList = snapshot.fileList;  // emptied: only the view and the sort key differ
     options = snapshot.options;

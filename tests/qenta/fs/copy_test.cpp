@@ -358,15 +358,18 @@ TEST_F(CopyTest, ProbingATargetChangesNothing) {
         const char* path;
         int rc;
         bool handle;
+        bool exists;
     } cases[] = {
-        {"C:\\KEPT", NO_ERROR, true},  {"C:\\NEW", NO_ERROR, false},
-        {"C:\\RO", ERROR_ACCESS_DENIED, false}, {"C:\\DIR", ERROR_ACCESS_DENIED, false},
-        {"C:\\NODIR\\X", ERROR_PATH_NOT_FOUND, false}, {"C:\\PIPE", NO_ERROR, true},
+        {"C:\\KEPT", NO_ERROR, true, true},  {"C:\\NEW", NO_ERROR, false, false},
+        {"C:\\RO", ERROR_ACCESS_DENIED, false, true}, {"C:\\DIR", ERROR_ACCESS_DENIED, false, true},
+        {"C:\\NODIR\\X", ERROR_PATH_NOT_FOUND, false, false}, {"C:\\PIPE", NO_ERROR, true, true},
     };
     for (const Case& c : cases) {
         int fd = -1;
-        EXPECT_EQ(HostOpenCopyTarget(c.path, &fd), c.rc) << c.path;
+        bool exists = !c.exists;
+        EXPECT_EQ(HostOpenCopyTarget(c.path, &fd, &exists), c.rc) << c.path;
         EXPECT_EQ(fd >= 0, c.handle) << c.path;
+        EXPECT_EQ(exists, c.exists) << c.path;
         HostCloseCopyHandle(fd);
     }
     int fd = -1;

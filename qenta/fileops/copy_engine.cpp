@@ -1,0 +1,454 @@
+// The copy engine: every variant of COPY and SUBCOPY walks the marked lines
+// in display order and copies file by file through the shared steps. The
+// variant table says what a variant does; the walk is the same for all.
+//
+// Nothing here changes a target before its new data is whole: the target is
+// opened only to test it (never created or truncated), the system copy
+// writes the data under a temporary name and renames it into place, and a
+// file that does not fit or fails leaves the old target as it was. The
+// same-file test compares the two files' identity instead of writing to
+// them.
+#include <cstdio>
+#include <cstring>
+
+#include "common/os_errors.h"
+#include "qenta/base/text_scan.h"
+#include "qenta/config/options_block.h"
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/loader.h"
+#include "qenta/fileops/copy.h"
+#include "qenta/fileops/device_output.h"
+#include "qenta/fileops/file_steps.h"
+#include "qenta/fileops/progress_window.h"
+#include "qenta/fileops/target_path.h"
+#include "qenta/listcmds/mark.h"
+#include "qenta/ui/critical_error.h"
+#include "qenta/ui/menu.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+// By variant code; the codes between COPY's and SUBCOPY's are no variants.
+const CopyVariantRule copyVariantRules[COPY_VARIANT_LIMIT] = {
+    {TARGET_INTO_DIR, false, false, false, true},     // 0 COPY Normal
+    {TARGET_INTO_DIR, true, false, false, true},      // 1 COPY Date
+    {TARGET_APPEND_FILE, false, false, false, true},  // 2 COPY Append
+    {TARGET_NEW_NAME, false, false, false, false},    // 3 COPY Change
+    {TARGET_INTO_DIR, false, true, false, true},      // 4 COPY Update
+    {TARGET_DEVICE, false, false, false, true},       // 5 any variant to a device
+    {}, {}, {}, {},
+    {TARGET_UNDER_PATH, false, false, false, true},   // 10 SUBCOPY Normal
+    {TARGET_UNDER_PATH, true, false, false, true},    // 11 SUBCOPY Date
+    {TARGET_UNDER_PATH, false, false, true, true},    // 12 SUBCOPY Backup
+    {TARGET_UNDER_PATH, false, false, false, true},   // 13 SUBCOPY Restore
+    {TARGET_TYPED_PATH, false, false, false, false},  // 14 SUBCOPY Change
+    {TARGET_UNDER_PATH, false, true, false, true},    // 15 SUBCOPY Update
+};
+
+namespace {
+
+constexpr int TYPED_LENGTH = 75;
+constexpr uint32_t ARCHIVE_BIT = 0x0020;
+// The open's classes that have no name in the shared table.
+constexpr int ERROR_SHARING_BUFFER_EXCEEDED = 36;
+constexpr int ERROR_DEVICE_IN_USE = 99;
+constexpr int ERROR_INVALID_NAME = 123;
+constexpr char readonlyTargetText[] = " - Target exists and is READONLY!!";
+
+// One run of CopyMarkedFiles.
+struct CopyRun {
+    int variant;                  // switched to COPY_DEVICE for a device target
+    const CopyVariantRule* rule;  // the variant's row
+    const char* target;           // normalised: a directory ending in '\', the append file, the device
+    uint32_t date;                // the Date variants' first day
+    CellPosition menuPosition;    // of the readonly question's menu
+    bool* createPrompt;           // ask before creating a missing directory
+    int drive;                    // of the target, 1 for A:: the one the window shows
+    bool window;                  // the progress window is up
+    bool diskPart;                // with the disk thermometer and numbers
+    bool redraw;                  // the window is to be drawn afresh before the next line
+    uint64_t total;               // markedCount when the window was last drawn
+    uint64_t processed;           // files copied since then
+    uint64_t diskSize;            // of the drive, when the window was last drawn
+};
+
+// What to do with the line after one file.
+enum LineOutcome { LINE_NEXT, LINE_AGAIN, LINE_END };
+
+// The per-file status of the walk.
+constexpr int STATUS_GO = 0, STATUS_SKIP = 1, STATUS_END = -1;
+
+// The drive's free space; false when it cannot be read (a device).
+bool ReadFreeSpace(int drive, uint64_t* bytes) {
+    *bytes = 0;
+    if (DiskFree(drive, bytes) == NO_ERROR) return true;
+    LastError = 0;
+    return false;
+}
+
+int DriveOf(const char* path) {
+    int letter = static_cast<unsigned char>(path[0]);
+    if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
+    return letter - 64;
+}
+
+// Qualifies what the user typed and gives the trailing part the case it
+// was typed in again: MakeFullPath raises every name it builds, and the
+// part of a target that does not exist yet (an append file, say) is created
+// from this text. The drive letter stays upper case.
+void QualifyKeepingCase(char* target) {
+    char typed[TARGET_PATH_SIZE];
+    snprintf(typed, sizeof typed, "%s", target);
+    MakeFullPath(target);
+    LastError = 0;
+    size_t full = strlen(target), given = strlen(typed);
+    while (full > 2 && given > 0) {
+        char a = target[full - 1], b = typed[given - 1];
+        if (a != b && (a < 'A' || a > 'Z' || b != a + ('a' - 'A'))) break;
+        target[--full] = b;
+        given--;
+    }
+}
+
+void DrawWindow(CopyRun& run) {
+    run.diskSize = 0;
+    if (run.diskPart && DiskSize(run.drive, &run.diskSize) != NO_ERROR) LastError = 0;
+    run.total = static_cast<uint64_t>(fileList.markedCount);
+    run.processed = 0;
+    run.redraw = false;
+    DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
+}
+
+// Shows the question over the window's top: the name asked for one file.
+// False when the run ends (Esc, empty, or a Change name with a path).
+bool AskNewName(const CopyRun& run, const char* source, char* targetName) {
+    char question[FULL_NAME_SIZE + 32];
+    char answer[PROMPT_FIELD_MAX + 2] = "";
+    bool fullPath = run.rule->form == TARGET_TYPED_PATH;
+    snprintf(question, sizeof question, "%s%s", source,
+             fullPath ? " (change fullpath name)" : " (change filename)");
+    if (Prompt(answer, question, TYPED_LENGTH, 0) != 1) return false;
+    CutTrailingBlanks(answer);
+    if (answer[0] == 0) return false;
+    if (fullPath) {
+        snprintf(targetName, FULL_NAME_SIZE, "%s", answer);
+        return true;
+    }
+    if (strchr(answer, '\\') != nullptr || strchr(answer, ':') != nullptr) {
+        KeyMessage("You must specify a filename only");
+        return false;
+    }
+    const char* slash = strrchr(source, '\\');
+    int dirLength = slash == nullptr ? 0 : static_cast<int>(slash - source) + 1;
+    snprintf(targetName, FULL_NAME_SIZE, "%.*s%s", dirLength, source, answer);
+    return true;
+}
+
+// The target of entry e under the variant's form.
+void BuildTargetName(const CopyRun& run, int e, const char* source, char* targetName) {
+    char name[FULL_NAME_SIZE];
+    switch (run.rule->form) {
+        case TARGET_INTO_DIR:
+            snprintf(targetName, FULL_NAME_SIZE, "%s%s", run.target, EntryFileName(name, e));
+            break;
+        case TARGET_UNDER_PATH:
+            snprintf(targetName, FULL_NAME_SIZE, "%s%s", run.target,
+                     strlen(source) > 3 ? source + 3 : "");
+            break;
+        case TARGET_APPEND_FILE:
+        case TARGET_DEVICE:
+            snprintf(targetName, FULL_NAME_SIZE, "%s", run.target);
+            break;
+        default:
+            break;  // the name asked for is in place already
+    }
+}
+
+// The identity test; false when the user gave the run up at a drive error.
+bool IsSameFile(const char* source, const char* targetName, bool* same) {
+    for (;;) {
+        *same = SameFile(source, targetName) != 0;
+        int check = CriticalErrorCheck();
+        if (check == 1) continue;
+        return check != -1;
+    }
+}
+
+// OpenTarget, also telling whether something of the target's name is there.
+int OpenTargetTelling(const char* target, bool* createPrompt, bool* exists) {
+    int handle = -1;
+    int rc;
+    for (;;) {
+        rc = OpenCopyTarget(target, &handle, exists);
+        int check = CriticalErrorCheck();
+        if (check == 1) continue;
+        if (check == -1) return TARGET_CANNOT_OPEN;
+        if (rc == NO_ERROR) return handle >= 0 ? handle : TARGET_NEW;
+        switch (rc) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_NAME: {
+                char path[FULL_NAME_SIZE];
+                snprintf(path, sizeof path, "%s", target);
+                return AskCreatePath(path, createPrompt) ? TARGET_TRY_AGAIN : TARGET_CANNOT_OPEN;
+            }
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_SHARING_BUFFER_EXCEEDED:
+            case ERROR_DEVICE_IN_USE:
+            case ERROR_DISK_FULL:
+                if (*exists) return TARGET_TRY_AGAIN;
+                if (IsRemove(DriveOf(target) - 1)) {
+                    return EscPrompt("Directory is full, change diskettes") ? TARGET_CANNOT_OPEN
+                                                                           : TARGET_TRY_AGAIN;
+                }
+                // A directory that may not be written: the user hears it.
+                LastError = rc;
+                if (CriticalErrorCheck() == 1) continue;
+                return TARGET_CANNOT_OPEN;
+            default:
+                return TARGET_CANNOT_OPEN;
+        }
+    }
+}
+
+// Step of the readonly question and the second open. STATUS_*.
+int OpenAfterQuestion(const CopyRun& run, const char* targetName, int* targetHandle) {
+    int answer = ConfirmReadonly(0, targetName, run.menuPosition, targetReadOnlyMenu,
+                                 readonlyTargetText);
+    if (answer == 1) return STATUS_SKIP;
+    if (answer == -1) return STATUS_END;
+    for (;;) {
+        bool exists = false;
+        int r = OpenTargetTelling(targetName, run.createPrompt, &exists);
+        if (r >= 0 || r == TARGET_NEW) {
+            *targetHandle = r;
+            return STATUS_GO;
+        }
+        if (r == TARGET_CANNOT_OPEN) return STATUS_END;
+        // Still refused after the question: a file that is not readonly by
+        // its attribute but may not be written (another user's, say). The
+        // user hears why instead of seeing the run end without a word.
+        if (!exists) return STATUS_END;  // a directory that could not be made: said so
+        LastError = ERROR_ACCESS_DENIED;
+        if (CriticalErrorCheck() != 1) return STATUS_END;
+    }
+}
+
+// Opens and tests the target of one file. STATUS_*.
+int OpenTargetStep(const CopyRun& run, const char* targetName, int* targetHandle) {
+    int r = OpenTarget(targetName, run.createPrompt);
+    if (r == TARGET_CANNOT_OPEN) return STATUS_END;
+    if (r == TARGET_TRY_AGAIN) {
+        int status = OpenAfterQuestion(run, targetName, targetHandle);
+        if (status != STATUS_GO) return status;
+        r = *targetHandle;
+    }
+    *targetHandle = r;
+    if (r >= 0 && CheckDevice(r, targetName, nullptr) != 0) {
+        *targetHandle = -1;  // CheckDevice closed it
+        return STATUS_SKIP;
+    }
+    return STATUS_GO;
+}
+
+// The free-space question for one file. STATUS_*, and LINE_AGAIN in *again
+// for Retry.
+int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
+    uint64_t freeSpace = 0;
+    // Unknown free space is taken to fit: the copy itself meets a full disk.
+    if (!ReadFreeSpace(DriveOf(targetName), &freeSpace)) return STATUS_GO;
+    int answer = CheckFreeSpace(freeSpace, EntrySize(e), targetName);
+    if (answer == FITS) return STATUS_GO;
+    if (run.window && (answer == 0 || answer == 1)) {
+        DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
+    }
+    if (answer == 0) {
+        *again = true;
+        run.redraw = true;
+        return STATUS_SKIP;
+    }
+    return answer == 1 ? STATUS_SKIP : STATUS_END;
+}
+
+// The copy itself. STATUS_*.
+int CopyStep(CopyRun& run, const char* source, const char* targetName, bool* again) {
+    int result;
+    BeginFileProgress(run.window);
+    if (run.variant == COPY_DEVICE) {
+        result = CopyToDevice(source, targetName);
+    } else {
+        result = CopyOneFile(source, targetName, run.variant == COPY_APPEND, true);
+    }
+    EndFileProgress();
+    // CON had the terminal: the window comes back over the list.
+    if (run.variant == COPY_DEVICE && run.window && result != STEP_CANCELLED) {
+        DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
+    }
+    if (result == STEP_AGAIN) {
+        *again = true;
+        run.redraw = true;
+        return STATUS_SKIP;
+    }
+    if (result == STEP_CANCELLED) return STATUS_END;
+    return result;
+}
+
+// After a file was copied: its mark, and for Backup its archive bit, in the
+// list only once the disk has it.
+void AfterCopy(CopyRun& run, int e, const char* source) {
+    run.processed++;
+    SafeMarkDone(e);
+    if (!run.rule->clearsArchive) return;
+    int32_t attributes = GetAttrib(source);
+    if (attributes == -1) return;
+    uint32_t cleared = static_cast<uint32_t>(attributes) & ~ARCHIVE_BIT;
+    for (;;) {
+        int rc = PutAttrib(source, cleared);
+        if (rc == NO_ERROR) {
+            fileList.attributes[e] = cleared;
+            return;
+        }
+        if (CriticalErrorCheck() != 1) return;
+    }
+}
+
+// The source, opened to test it; STATUS_*.
+int OpenSourceStep(const char* source, int* sourceHandle) {
+    *sourceHandle = OpenOrReport(source, OPEN_READ, 0);
+    if (*sourceHandle < 0) return STATUS_END;
+    // A FIFO or device in the list has no data to copy: it is named and
+    // passed over, so that nothing waits for a writer that never comes.
+    if (CheckDevice(*sourceHandle, source, nullptr) != 0) {
+        *sourceHandle = -1;
+        return STATUS_SKIP;
+    }
+    return STATUS_GO;
+}
+
+void CloseHandle(int handle) {
+    if (handle >= 0) CloseFile(handle);
+    LastError = 0;
+}
+
+// One marked line. LINE_END also ends the run without the end-of-run steps
+// when *abandon is set (an append file that cannot be opened).
+LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
+    if (run.window) {
+        uint64_t freeSpace = 0;
+        if (run.diskPart) ReadFreeSpace(run.drive, &freeSpace);
+        UpdateProgress(run.processed, run.total, freeSpace, Attr(THERMB), run.diskSize, run.diskPart);
+    }
+    bool device = run.variant == COPY_DEVICE;
+    if (run.rule->dateFilter && !device && run.date > EntryDate(e)) return LINE_NEXT;
+    char source[FULL_NAME_SIZE];
+    char targetName[FULL_NAME_SIZE] = "";
+    EntryFullName(source, e);
+    if (run.rule->form == TARGET_NEW_NAME || run.rule->form == TARGET_TYPED_PATH) {
+        if (!AskNewName(run, source, targetName)) return LINE_END;
+    } else {
+        char title[FULL_NAME_SIZE + 16];
+        snprintf(title, sizeof title, "%s (marked file)", source);
+        ShowTitle(title);
+        FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
+    }
+    BuildTargetName(run, e, source, targetName);
+    TargetForm form = run.rule->form;
+    if (form != TARGET_APPEND_FILE && !device && strcmp(targetName, source) == 0) return LINE_NEXT;
+    if (run.rule->updateFilter && !device && TargetIsCurrent(e, targetName)) return LINE_NEXT;
+    if (!device) {
+        bool same = false;
+        if (!IsSameFile(source, targetName, &same)) return LINE_END;
+        if (same) {
+            KeyMessage("Can not copy file to itself");
+            return LINE_NEXT;
+        }
+    }
+    int targetHandle = -1;
+    if (run.variant == COPY_APPEND) {
+        targetHandle = OpenOrReport(targetName, OPEN_READWRITE | OPEN_CREATE, CREATE_READ_WRITE);
+        if (targetHandle < 0 || CheckDevice(targetHandle, targetName, nullptr) != 0) {
+            *abandon = true;
+            return LINE_END;
+        }
+    }
+    int sourceHandle = -1;
+    int status = OpenSourceStep(source, &sourceHandle);
+    if (status == STATUS_GO && run.variant != COPY_APPEND && !device) {
+        status = OpenTargetStep(run, targetName, &targetHandle);
+    }
+    bool again = false;
+    if (status == STATUS_GO && !device) status = FreeSpaceStep(run, e, targetName, &again);
+    CloseHandle(sourceHandle);
+    CloseHandle(targetHandle);
+    if (status == STATUS_GO) status = CopyStep(run, source, targetName, &again);
+    if (status == STATUS_GO) AfterCopy(run, e, source);
+    if (status == STATUS_END) return LINE_END;
+    return again ? LINE_AGAIN : LINE_NEXT;
+}
+
+}  // namespace
+
+void CopyMarkedFiles(int variant, char* target, uint32_t date, CellPosition menuPosition,
+                     bool* createPrompt, char fromCommand) {
+    if (variant < 0 || variant >= COPY_VARIANT_LIMIT) return;
+    if (copyVariantRules[variant].form == TARGET_NONE) return;
+    CopyRun run{};
+    run.window = options.THERMO == 'Y' && copyVariantRules[variant].window;
+    if (IsDeviceName(target)) {
+        variant = COPY_DEVICE;
+    } else {
+        QualifyKeepingCase(target);
+        size_t length = strlen(target);
+        if ((length == 0 || target[length - 1] != '\\') && length < TARGET_PATH_SIZE - 1) {
+            strcat(target, "\\");
+        }
+        if (variant == COPY_APPEND) target[strlen(target) - 1] = 0;
+    }
+    run.variant = variant;
+    run.rule = &copyVariantRules[variant];
+    run.target = target;
+    run.date = date;
+    run.menuPosition = menuPosition;
+    run.createPrompt = createPrompt;
+    run.diskPart = options.DISKSPACE == 'Y' && variant != COPY_DEVICE;
+    run.drive = DriveOf(target);
+    run.redraw = true;
+    for (int line = 0; line < fileList.lineCount;) {
+        if (run.window && run.redraw) DrawWindow(run);
+        int e = fileList.order[line];
+        if (!IsMarked(e)) {
+            line++;
+            continue;
+        }
+        bool abandon = false;
+        LineOutcome outcome = CopyLine(run, e, &abandon);
+        if (abandon) return;
+        if (outcome == LINE_END) break;
+        if (outcome == LINE_NEXT) line++;
+    }
+    if (fromCommand == 0 && run.window && run.total != 0) {
+        ProgressFinalKey(run.processed, run.total, run.drive, run.diskPart);
+    }
+}
+
+int OpenTarget(const char* target, bool* createPrompt) {
+    bool existed = false;
+    return OpenTargetTelling(target, createPrompt, &existed);
+}
+
+int TargetIsCurrent(int entry, const char* target) {
+    int handle = -1;
+    if (OpenFile(target, OPEN_READ, 0, &handle) != NO_ERROR) {
+        // Missing or not readable: copy it; a drive error is met again,
+        // and reported, when the target is opened for the copy.
+        LastError = 0;
+        return 0;
+    }
+    uint32_t time = 0, date = 0;
+    GetTD(handle, &time, &date);
+    CloseFile(handle);
+    LastError = 0;
+    if (date != EntryDate(entry)) return date > EntryDate(entry) ? 1 : 0;
+    return time >= EntryTime(entry) ? 1 : 0;
+}

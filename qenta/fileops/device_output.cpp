@@ -1,0 +1,74 @@
+// Copies to the printer devices and to CON. A printer that fails says why in
+// its own words (the print command's first line) and ends the run, since the
+// next file would meet the same printer; the files not printed keep their
+// marks.
+#include "qenta/fileops/device_output.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "common/os_errors.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/fileops/file_steps.h"
+#include "qenta/platform/host_copy.h"
+#include "qenta/ui/critical_error.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+namespace {
+
+constexpr uint32_t CON_BLOCK = 64 * 1024;
+
+int PrintOne(const char* source, const char* device) {
+    FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
+    WriteText("Copying to  ", 12, Attr(INPUT), Pos(2, 2));
+    WriteText(device, static_cast<int>(strlen(device)), Attr(INPUT), Pos(2, 13));
+    ScreenFlush();
+    char report[160];
+    int rc = PrintFile(source, report, sizeof report);
+    if (rc == NO_ERROR) return STEP_DONE;
+    if (rc == ERROR_COPY_STOPPED) return STEP_CANCELLED;
+    char title[200];
+    if (report[0] != 0) {
+        snprintf(title, sizeof title, "%s: %s", device, report);
+    } else {
+        snprintf(title, sizeof title, "%s: the file cannot be read (error %d)", device, rc);
+    }
+    ShowTitle(title);
+    KeyMessage("Print error");
+    return STEP_STOP;
+}
+
+// The file's bytes on the terminal below the full screen, then a key.
+int ShowOnConsole(const char* source) {
+    int handle = OpenOrReport(source, OPEN_READ, 0);
+    if (handle < 0) return STEP_STOP;
+    static char block[CON_BLOCK];
+    int result = STEP_DONE;
+    for (;;) {
+        uint32_t got = 0;
+        int rc = ReadFile(handle, block, CON_BLOCK, &got);
+        if (rc != NO_ERROR) {
+            if (CriticalErrorCheck() == 1) continue;
+            result = STEP_STOP;
+            break;
+        }
+        if (got == 0) break;
+        WriteStdoutBytes(block, got);
+    }
+    CloseFile(handle);
+    LastError = 0;
+    WriteStdout("\nPress any key to continue...\n");
+    GetKey();
+    RedrawScreen();
+    return result;
+}
+
+}  // namespace
+
+int CopyToDevice(const char* source, const char* device) {
+    // Of the four device names only CON begins with C.
+    if (toupper(static_cast<unsigned char>(device[0])) == 'C') return ShowOnConsole(source);
+    return PrintOne(source, device);
+}

@@ -1,0 +1,159 @@
+// The progress window: its fixed cells, the two thermometers, the counts,
+// the final key of a run, and the watch that keeps a long copy of one file
+// visible and stoppable. Draws only through qenta/ui/screen.h.
+#include "qenta/fileops/progress_window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "qenta/core/file_list.h"
+#include "qenta/core/fs_service.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/main_loop.h"
+#include "qenta/listcmds/sort.h"
+#include "qenta/platform/host_copy.h"
+#include "qenta/ui/message.h"
+#include "qenta/ui/screen.h"
+
+FileProgressState fileProgress = {false, false, false, 0, 0, 250, 250};
+
+namespace {
+
+constexpr int NUMBER_COLUMN = 40;
+constexpr int NUMBER_CELLS = 11;
+constexpr int FREE_SPACE_ROW = 8;
+constexpr int DISK_SIZE_ROW = 11;
+constexpr int THIS_FILE_ROW = 12;
+constexpr int TOTAL_ROW = 16;
+constexpr int PROCESSED_ROW = 19;
+// Without the window the percentage ends row 2, inside the frame.
+constexpr int ROW2_PERCENT_COLUMN = 75;
+
+void WriteAt(const char* text, int row, int column, uint8_t attribute) {
+    WriteText(text, static_cast<int>(strlen(text)), attribute, Pos(row, column));
+}
+
+// A byte count with the country's separators, stepped to K, M, G ... where
+// the digits would not fit the 11 cells (a terabyte disk has 17 of them).
+void WriteBytes(uint64_t bytes, int row, uint8_t attribute) {
+    char text[40];
+    FitNumber(text, bytes, NUMBER_CELLS, 1024, true);
+    WriteAt(text, row, NUMBER_COLUMN, attribute);
+}
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ShowPercent(uint64_t done, uint64_t total) {
+    unsigned percent = total == 0 ? 100u
+                                  : static_cast<unsigned>(static_cast<unsigned __int128>(done) * 100 / total);
+    char text[8];
+    snprintf(text, sizeof text, "%3u%%", percent);
+    uint8_t attribute = fileProgress.inWindow ? Attr(THERMB) : Attr(INPUT);
+    if (fileProgress.inWindow) {
+        WriteAt("This File", THIS_FILE_ROW, NUMBER_COLUMN, attribute);
+        WriteAt(text, THIS_FILE_ROW + 1, NUMBER_COLUMN, attribute);
+    } else {
+        WriteAt(text, 2, ROW2_PERCENT_COLUMN, attribute);
+    }
+    fileProgress.shown = true;
+    ScreenFlush();
+}
+
+// Esc during a copy: the question in the message area, which the window
+// does not share; row 1 and 2 are drawn again by the next file's texts.
+bool AskStop() {
+    char answer[4] = "";
+    Prompt(answer, "Stop copying this file? Y/N", 1, 1);
+    return answer[0] == 'Y';
+}
+
+bool ProgressHook(uint64_t done, uint64_t total) {
+    int64_t now = NowMs();
+    if (now - fileProgress.startedMs < fileProgress.quietMs) return true;
+    if (fileProgress.shown && now - fileProgress.lastShownMs < fileProgress.intervalMs) return true;
+    fileProgress.lastShownMs = now;
+    // Keys other than Esc have nothing to act on while the data moves.
+    for (KeyCode key = PollKey(); key != 0; key = PollKey()) {
+        if (key == KEY_ESC && AskStop()) {
+            fileProgress.stopped = true;
+            return false;
+        }
+    }
+    ShowPercent(done, total);
+    return true;
+}
+
+}  // namespace
+
+void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
+    uint8_t attribute = Attr(THERMB);
+    int left = diskPart ? PROGRESS_LEFT_WITH_DISK : PROGRESS_LEFT_WITHOUT_DISK;
+    for (int row = PROGRESS_TOP; row <= PROGRESS_BOTTOM; row++)
+        FillCells(' ', PROGRESS_RIGHT - left + 1, attribute, Pos(row, left));
+    if (diskPart) {
+        char name[8];
+        snprintf(name, sizeof name, "%c:", drive + 64);
+        WriteAt(name, PROGRESS_TOP, 37, attribute);
+        WriteAt("Disk", PROGRESS_BOTTOM, 28, attribute);
+        WriteAt("Free Space", 7, NUMBER_COLUMN, attribute);
+        WriteAt("Disk Size", 10, NUMBER_COLUMN, attribute);
+        WriteBytes(diskSize, DISK_SIZE_ROW, attribute);
+    }
+    WriteAt("Files", PROGRESS_BOTTOM, 35, attribute);
+    WriteAt("Total Files", 15, NUMBER_COLUMN, attribute);
+    char count[24];
+    snprintf(count, sizeof count, "%d", fileList.markedCount);
+    WriteAt(count, TOTAL_ROW, NUMBER_COLUMN, attribute);
+    WriteAt("Processed", 18, NUMBER_COLUMN, attribute);
+}
+
+void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint8_t attribute,
+                    uint64_t diskSize, bool diskPart) {
+    DrawThermometer(processed, total, FILE_THERMOMETER_COLUMN);
+    char count[24];
+    snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(processed));
+    WriteAt(count, PROCESSED_ROW, NUMBER_COLUMN, attribute);
+    if (diskPart) {
+        FillCells(' ', NUMBER_CELLS, attribute, Pos(FREE_SPACE_ROW, NUMBER_COLUMN));
+        WriteBytes(freeSpace, FREE_SPACE_ROW, attribute);
+        uint64_t used = freeSpace < diskSize ? diskSize - freeSpace : 0;
+        DrawThermometer(used, diskSize, DISK_THERMOMETER_COLUMN);
+    }
+    ScreenFlush();
+}
+
+void ProgressFinalKey(uint64_t processed, uint64_t total, int drive, bool diskPart) {
+    RedrawList(0, 1);
+    uint64_t diskSize = 0, freeSpace = 0;
+    if (diskPart) DiskSize(drive, &diskSize);
+    DrawProgressWindow(diskSize, drive, diskPart);
+    if (diskPart) DiskFree(drive, &freeSpace);
+    UpdateProgress(processed, total, freeSpace, Attr(THERMB), diskSize, diskPart);
+    mainLoop.pendingKey = GetKey();
+}
+
+void BeginFileProgress(bool inWindow) {
+    fileProgress.inWindow = inWindow;
+    fileProgress.stopped = false;
+    fileProgress.shown = false;
+    fileProgress.startedMs = NowMs();
+    fileProgress.lastShownMs = fileProgress.startedMs;
+    hostCopyProgress = ProgressHook;
+}
+
+void EndFileProgress() {
+    hostCopyProgress = nullptr;
+    if (!fileProgress.shown) return;
+    if (fileProgress.inWindow) {
+        uint8_t attribute = Attr(THERMB);
+        FillCells(' ', NUMBER_CELLS, attribute, Pos(THIS_FILE_ROW, NUMBER_COLUMN));
+        FillCells(' ', NUMBER_CELLS, attribute, Pos(THIS_FILE_ROW + 1, NUMBER_COLUMN));
+    }
+    fileProgress.shown = false;
+}
+
+bool FileProgressStopped() { return fileProgress.stopped; }
