@@ -400,6 +400,7 @@ int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists) {
     int rc = ResolveOs2Path(os2Path, &path, true);
     if (rc != NO_ERROR) return rc;
     *exists = path.lastFound;
+    if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
     if (!path.lastFound) {
         struct stat info;
         if (stat(path.parentHost.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;

@@ -129,9 +129,9 @@ int Watch(PrintJob& job) {
 void Report(const PrintJob& job, int status, char* report, size_t reportSize) {
     std::string line = job.said.substr(0, job.said.find('\n'));
     if (line.empty() && WIFEXITED(status)) {
-        line = std::string(HostPrintCommand()) + ": exit status " + std::to_string(WEXITSTATUS(status));
+        line = std::string(HostPrintCommand()) + " ended with status " + std::to_string(WEXITSTATUS(status));
     } else if (line.empty()) {
-        line = std::string(HostPrintCommand()) + ": ended by signal " + std::to_string(WTERMSIG(status));
+        line = std::string(HostPrintCommand()) + " ended by signal " + std::to_string(WTERMSIG(status));
     }
     snprintf(report, reportSize, "%s", line.c_str());
 }

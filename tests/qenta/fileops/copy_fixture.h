@@ -19,6 +19,7 @@
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
 #include "qenta/core/main_loop.h"
+#include "qenta/core/startup.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/progress_window.h"
 #include "qenta/fileops/target_path.h"
@@ -82,6 +83,7 @@ protected:
     void LoadMarked(const std::string& names) {
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
+        startup.RefreshString[0] = 0;  // each load would add its names to it
         ASSERT_EQ(LoadFromString((names + " ").c_str(), 0), 1) << names;
         for (int line = 0; line < fileList.lineCount; line++) MarkEntry(fileList.order[line]);
         fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
