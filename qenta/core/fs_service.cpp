@@ -305,6 +305,10 @@ int OpenCopyTarget(const char* path, int* handle, bool* exists) {
     return Recorded(HostOpenCopyTarget(path, handle, exists), {2, 3, 123, 5, 32, 36, 99, 112});
 }
 
+int CopySourceKind(const char* path, bool* regular) {
+    return Recorded(HostCopySourceKind(path, regular), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND});
+}
+
 int ReadFile(int handle, void* buffer, uint32_t length, uint32_t* got) {
     return Recorded(HostRead(handle, buffer, length, got), {});
 }

@@ -119,6 +119,9 @@ int SystemCopy(const char* source, const char* target, int append);
 // sorts out are not recorded: 2, 3, 123 (no such file or path) and 5, 32,
 // 36, 99, 112 (access denied and the like).
 int OpenCopyTarget(const char* path, int* handle, bool* exists);
+// Whether a copy's source is a regular file (host_copy.h), from one look;
+// a missing file (2, 3) is not recorded, any other failure is.
+int CopySourceKind(const char* path, bool* regular);
 // Prints a file through the print command of PRN, LPT1 and LPT2
 // (host_print.h); on failure report (reportSize bytes) holds what the
 // command said. Not recorded: the caller shows the report.

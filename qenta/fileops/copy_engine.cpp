@@ -70,6 +70,11 @@ struct CopyRun {
     uint64_t total;               // markedCount when the window was last drawn
     uint64_t processed;           // files copied since then
     uint64_t diskSize;            // of the drive, when the window was last drawn
+    // The drive's free space as read for the window before this line's
+    // file; the free-space test takes it unless a question came between
+    // (a diskette may have been changed).
+    bool freeKnown;
+    uint64_t freeSpace;
 };
 
 // What to do with the line after one file.
@@ -235,11 +240,32 @@ int OpenAfterQuestion(const CopyRun& run, const char* targetName, int* targetHan
     }
 }
 
-// Opens and tests the target of one file. STATUS_*.
-int OpenTargetStep(const CopyRun& run, const char* targetName, int* targetHandle) {
-    int r = OpenTarget(targetName, run.createPrompt);
+// Same file: "Can not copy file to itself" and STATUS_SKIP; STATUS_END when
+// the user gave the run up at a drive error; else STATUS_GO.
+int SameFileStep(const char* source, const char* targetName) {
+    bool same = false;
+    if (!IsSameFile(source, targetName, &same)) return STATUS_END;
+    if (!same) return STATUS_GO;
+    KeyMessage("Can not copy file to itself");
+    return STATUS_SKIP;
+}
+
+// Opens and tests the target of one file. STATUS_*. Only a target that is
+// there can be the source under another name, and that is asked before
+// the readonly question, which would offer to change the source.
+int OpenTargetStep(CopyRun& run, const char* source, const char* targetName, int* targetHandle) {
+    bool exists = false;
+    int r = OpenTargetTelling(targetName, run.createPrompt, &exists);
     if (r == TARGET_CANNOT_OPEN) return STATUS_END;
+    if (exists) {
+        int status = SameFileStep(source, targetName);
+        if (status != STATUS_GO) {
+            if (r >= 0) CloseFile(r);
+            return status;
+        }
+    }
     if (r == TARGET_TRY_AGAIN) {
+        run.freeKnown = false;
         int status = OpenAfterQuestion(run, targetName, targetHandle);
         if (status != STATUS_GO) return status;
         r = *targetHandle;
@@ -255,9 +281,10 @@ int OpenTargetStep(const CopyRun& run, const char* targetName, int* targetHandle
 // The free-space question for one file. STATUS_*, and LINE_AGAIN in *again
 // for Retry.
 int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
-    uint64_t freeSpace = 0;
+    uint64_t freeSpace = run.freeSpace;
+    bool known = run.freeKnown && DriveOf(targetName) == run.drive;
     // Unknown free space is taken to fit: the copy itself meets a full disk.
-    if (!ReadFreeSpace(DriveOf(targetName), &freeSpace)) return STATUS_GO;
+    if (!known && !ReadFreeSpace(DriveOf(targetName), &freeSpace)) return STATUS_GO;
     int answer = CheckFreeSpace(freeSpace, EntrySize(e), targetName);
     if (answer == FITS) return STATUS_GO;
     if (run.window && (answer == 0 || answer == 1)) {
@@ -313,17 +340,31 @@ void AfterCopy(CopyRun& run, int e, const char* source) {
     }
 }
 
-// The source, opened to test it; STATUS_*.
-int OpenSourceStep(const char* source, int* sourceHandle) {
-    *sourceHandle = OpenOrReport(source, OPEN_READ, 0);
-    if (*sourceHandle < 0) return STATUS_END;
+// The source, looked at before anything is done for it; STATUS_*. A
+// look, not an open: a copy of many small files makes this test for each,
+// and the system copy opens the file itself.
+int SourceStep(const char* source) {
+    bool regular = false;
+    int rc;
+    for (;;) {
+        rc = CopySourceKind(source, &regular);
+        int check = CriticalErrorCheck();
+        if (check == 1) continue;
+        if (check == -1) return STATUS_END;
+        break;
+    }
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) {
+        // Gone since the list was loaded.
+        KeyMessage("Error, opening a file");
+        return STATUS_END;
+    }
+    if (rc != NO_ERROR) return STATUS_END;
+    if (regular) return STATUS_GO;
     // A FIFO or device in the list has no data to copy: it is named and
     // passed over, so that nothing waits for a writer that never comes.
-    if (CheckDevice(*sourceHandle, source, nullptr) != 0) {
-        *sourceHandle = -1;
-        return STATUS_SKIP;
-    }
-    return STATUS_GO;
+    ShowTitle(source);
+    KeyMessage("Filename is an installed driver");
+    return STATUS_SKIP;
 }
 
 void CloseHandle(int handle) {
@@ -334,10 +375,11 @@ void CloseHandle(int handle) {
 // One marked line. LINE_END also ends the run without the end-of-run steps
 // when *abandon is set (an append file that cannot be opened).
 LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
+    run.freeKnown = false;
     if (run.window) {
-        uint64_t freeSpace = 0;
-        if (run.diskPart) ReadFreeSpace(run.drive, &freeSpace);
-        UpdateProgress(run.processed, run.total, freeSpace, Attr(THERMB), run.diskSize, run.diskPart);
+        run.freeSpace = 0;
+        if (run.diskPart) run.freeKnown = ReadFreeSpace(run.drive, &run.freeSpace);
+        UpdateProgress(run.processed, run.total, run.freeSpace, Attr(THERMB), run.diskSize, run.diskPart);
     }
     bool device = run.variant == COPY_DEVICE;
     if (run.rule->dateFilter && !device && run.date > EntryDate(e)) return LINE_NEXT;
@@ -356,30 +398,23 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     TargetForm form = run.rule->form;
     if (form != TARGET_APPEND_FILE && !device && strcmp(targetName, source) == 0) return LINE_NEXT;
     if (run.rule->updateFilter && !device && TargetIsCurrent(e, targetName)) return LINE_NEXT;
-    if (!device) {
-        bool same = false;
-        if (!IsSameFile(source, targetName, &same)) return LINE_END;
-        if (same) {
-            KeyMessage("Can not copy file to itself");
-            return LINE_NEXT;
-        }
-    }
     int targetHandle = -1;
     if (run.variant == COPY_APPEND) {
+        int status = SameFileStep(source, targetName);
+        if (status == STATUS_END) return LINE_END;
+        if (status == STATUS_SKIP) return LINE_NEXT;
         targetHandle = OpenOrReport(targetName, OPEN_READWRITE | OPEN_CREATE, CREATE_READ_WRITE);
         if (targetHandle < 0 || CheckDevice(targetHandle, targetName, nullptr) != 0) {
             *abandon = true;
             return LINE_END;
         }
     }
-    int sourceHandle = -1;
-    int status = OpenSourceStep(source, &sourceHandle);
+    int status = SourceStep(source);
     if (status == STATUS_GO && run.variant != COPY_APPEND && !device) {
-        status = OpenTargetStep(run, targetName, &targetHandle);
+        status = OpenTargetStep(run, source, targetName, &targetHandle);
     }
     bool again = false;
     if (status == STATUS_GO && !device) status = FreeSpaceStep(run, e, targetName, &again);
-    CloseHandle(sourceHandle);
     CloseHandle(targetHandle);
     if (status == STATUS_GO) status = CopyStep(run, source, targetName, &again);
     if (status == STATUS_GO) AfterCopy(run, e, source);

@@ -45,12 +45,16 @@ int DriveReady(int drive) {
 }  // namespace
 
 int HostDiskSpace(int drive, uint64_t* totalBytes, uint64_t* freeBytes) {
-    int rc = DriveReady(drive);
-    if (rc != NO_ERROR) return rc;
+    if (!DriveMapped(drive)) return ERROR_INVALID_DRIVE;
     struct statvfs fs;
     int injected = HostFault(CALL_STATFS);
     if (injected != 0) return OsErrorFromErrno(injected);
-    if (statvfs(driveMap.hostRoot[drive].c_str(), &fs) != 0) return OsErrorFromErrno(errno);
+    // Asked before every file a copy makes: the drive is looked at only
+    // when the call fails, to tell a missing medium from another failure.
+    if (statvfs(driveMap.hostRoot[drive].c_str(), &fs) != 0) {
+        int rc = DriveReady(drive);
+        return rc != NO_ERROR ? rc : OsErrorFromErrno(errno);
+    }
     uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
     *totalBytes = uint64_t(fs.f_blocks) * unit;
     *freeBytes = uint64_t(fs.f_bavail) * unit;

@@ -128,13 +128,17 @@ int CopyRange(CopyJob& job, off_t from, off_t to) {
 // The data, region by region: holes of a sparse source stay holes.
 int CopyData(CopyJob& job) {
     off_t size = job.sourceInfo.st_size;
+    off_t dataEnd = 0;  // where the last data copied ends
+    // A file whose blocks hold all its bytes has no holes to look for: two
+    // calls fewer for each of many small files.
+    bool dense = job.device || off_t(job.sourceInfo.st_blocks) * 512 >= size;
     for (off_t position = 0; position < size;) {
-        off_t data = job.device ? position : lseek(job.source, position, SEEK_DATA);
+        off_t data = dense ? position : lseek(job.source, position, SEEK_DATA);
         off_t hole = size;
         if (data < 0 && errno == ENXIO) break;  // only a hole is left
         if (data < 0) {
             data = position;
-        } else if (!job.device) {
+        } else if (!dense) {
             hole = lseek(job.source, data, SEEK_HOLE);
             if (hole < 0 || hole > size) hole = size;
         }
@@ -142,10 +146,16 @@ int CopyData(CopyJob& job) {
         int rc = CopyRange(job, data, hole);
         if (rc != NO_ERROR) return rc;
         position = hole;
+        dataEnd = hole;
     }
     int rc = NO_ERROR;
     if (hostFaults.writeErrno != 0 && hostFaults.writeFaultOffset == 0) rc = InjectedWriteFault();
-    if (rc == NO_ERROR && !job.device && ftruncate(job.target, job.base + size) != 0) rc = ErrnoCode();
+    // Only a file that ends in a hole needs its length set: the data
+    // written gives every other file its size.
+    bool endsInHole = dataEnd < size;
+    if (rc == NO_ERROR && !job.device && endsInHole && ftruncate(job.target, job.base + size) != 0) {
+        rc = ErrnoCode();
+    }
     if (rc == NO_ERROR && hostCopyProgress != nullptr && size == 0) hostCopyProgress(0, 0);
     return rc;
 }
@@ -221,7 +231,11 @@ std::string TemporaryName(const std::string& target, unsigned attempt) {
     return DirectoryOf(target) + tail;
 }
 
-bool UnnamedFilesLinkable() { return access("/proc/self/fd", X_OK) == 0; }
+// Asked once: it does not change while the program runs.
+bool UnnamedFilesLinkable() {
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
 
 int OpenNewFile(CopyJob& job) {
     std::string directory = DirectoryOf(job.targetHost);
@@ -254,11 +268,19 @@ bool LinkUnnamed(int fd, const std::string& name) {
     return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+void NoteTargetNamed(const CopyJob& job) {
+    size_t slash = job.targetHost.find_last_of('/');
+    if (slash != std::string::npos) NoteNameAdded(DirectoryOf(job.targetHost), job.targetHost.substr(slash + 1));
+}
+
 // The whole new file takes the target's name.
 int CommitNewFile(CopyJob& job) {
     if (hostFaults.commitErrno != 0) return OsErrorFromErrno(hostFaults.commitErrno);
     if (job.unnamed && !job.targetExisted) {
-        if (LinkUnnamed(job.target, job.targetHost)) return NO_ERROR;
+        if (LinkUnnamed(job.target, job.targetHost)) {
+            NoteTargetNamed(job);
+            return NO_ERROR;
+        }
         return OsErrorForPath(errno, job.targetHost.c_str());
     }
     if (job.unnamed) {
@@ -273,6 +295,7 @@ int CommitNewFile(CopyJob& job) {
     }
     if (rename(job.tempName.c_str(), job.targetHost.c_str()) != 0) return ErrnoCode();
     job.tempName.clear();
+    NoteTargetNamed(job);
     return NO_ERROR;
 }
 
@@ -368,7 +391,7 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
     if (fstat(job.source, &job.sourceInfo) != 0) rc = ErrnoCode();
     if (rc == NO_ERROR && !S_ISREG(job.sourceInfo.st_mode)) rc = ERROR_ACCESS_DENIED;
     if (rc == NO_ERROR) {
-        posix_fadvise(job.source, 0, 0, POSIX_FADV_SEQUENTIAL);
+        if (job.sourceInfo.st_size >= off_t(FIRST_BLOCK)) posix_fadvise(job.source, 0, 0, POSIX_FADV_SEQUENTIAL);
         rc = RunCopy(job, targetHost);
     }
     if (rc != NO_ERROR) UndoCopy(job);
@@ -393,6 +416,20 @@ int HostOpenCopySource(const char* os2Path, int* fd) {
     return NO_ERROR;
 }
 
+int HostCopySourceKind(const char* os2Path, bool* regular) {
+    HostPath path;
+    *regular = false;
+    int rc = ResolveOs2Path(os2Path, &path, true);
+    if (rc != NO_ERROR) return rc;
+    if (!path.lastFound) return ERROR_FILE_NOT_FOUND;
+    if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
+    struct stat info;
+    if (stat(path.host.c_str(), &info) != 0) return OsErrorForPath(errno, path.host.c_str());
+    if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    *regular = S_ISREG(info.st_mode);
+    return NO_ERROR;
+}
+
 int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists) {
     HostPath path;
     *fd = -1;
@@ -402,10 +439,8 @@ int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists) {
     *exists = path.lastFound;
     if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
     if (!path.lastFound) {
-        struct stat info;
-        if (stat(path.parentHost.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;
-        if (access(path.parentHost.c_str(), W_OK | X_OK) != 0) return OsErrorFromErrno(errno);
-        return NO_ERROR;
+        if (access(path.parentHost.c_str(), W_OK | X_OK) == 0) return NO_ERROR;
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : OsErrorFromErrno(errno);
     }
     struct stat info;
     if (stat(path.host.c_str(), &info) != 0) return OsErrorForPath(errno, path.host.c_str());

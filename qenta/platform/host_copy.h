@@ -45,5 +45,10 @@ int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists);
 // link, one directory under two drive letters), else 0; an OS/2 code of the
 // path resolution (a missing file is no error).
 int HostSameFileOs2(const char* os2A, const char* os2B, int* same);
+// What a copy's source is, from one look at it (nothing opened, nothing
+// waits): 0 and *regular true for a regular file, false for a FIFO, socket
+// or device (a directory counts as no file: 5); else the OS/2 code of the
+// look-up (2, 3, 15, 21 ...). Failable through host_faults.h (CALL_OPEN).
+int HostCopySourceKind(const char* os2Path, bool* regular);
 // Closes a descriptor the calls above opened (-1 is ignored).
 void HostCloseCopyHandle(int fd);

@@ -29,6 +29,9 @@ std::string DriveHostDir(int d, const std::string& os2Rest);
 // exists, else the first case-insensitive match in byte order; false when
 // there is none.
 bool MatchDirEntry(const std::string& hostDir, const std::string& name, std::string* found);
+// The layer has just given name to a file in hostDir (a copy taking its
+// place): the look-ups' record of that directory stays current.
+void NoteNameAdded(const std::string& hostDir, const std::string& name);
 
 // ASCII case folding, the only folding OS/2 names get here: other bytes are
 // compared as they are.

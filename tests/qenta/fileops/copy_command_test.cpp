@@ -69,6 +69,7 @@ TEST_F(CopyCommandTest, TheWordPicksTheVariantAndTheRestIsTheTarget) {
 
 TEST_F(CopyCommandTest, TheCopyButtonAsksForTheTargetAndHandsTheLastKeyToTheLoop) {
     options.CREATEDIRS = 'P';
+    menuBarButtons[COPY_BUTTON].handler = CopyCommand;  // as start-up sets it
     LoadBoth();
     fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
     // c opens the Copy menu, Enter takes Normal; the marked files need no
