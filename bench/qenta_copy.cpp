@@ -87,7 +87,13 @@ long long TerminalBytes() {
 }
 
 int RunCopy(const char* source, const char* target, bool terminal, FILE* report) {
-    setenv("QENTA_DRIVES", (std::string("C=") + source + ";D=" + target).c_str(), 1);
+    // The drive map wants whole paths: the program changes its directory.
+    char* sourceDir = realpath(source, nullptr);
+    char* targetDir = realpath(target, nullptr);
+    if (sourceDir == nullptr || targetDir == nullptr) return 2;
+    setenv("QENTA_DRIVES", (std::string("C=") + sourceDir + ";D=" + targetDir).c_str(), 1);
+    free(sourceDir);
+    free(targetDir);
     DriveMapInit();
     ResetGlobalState();
     if (terminal) {

@@ -171,3 +171,35 @@ TEST_F(PathTest, ChangeDriveToAnUnmappedLetterTellsAndEnds) {
 }
 
 }  // namespace
+
+// The look-up keeps a record of the last directory it read for names in
+// another case. Other programs change directories behind its back, also
+// within one tick of the clock (the directory's time then stays the same);
+// the record never makes a file that is gone look present, and a change
+// that moves the directory's time is seen.
+TEST_F(PathTest, TheRecordOfADirectoryFollowsChangesMadeOutside) {
+    MakeDir("dir");
+    MakeFile("dir/other.txt");
+    std::string dir = cRoot + "/dir";
+    HostPath path;
+    ASSERT_EQ(ResolveOs2Path("C:\\DIR\\NOTE.TXT", &path, true), NO_ERROR);
+    EXPECT_FALSE(path.lastFound);  // read: only other.txt
+
+    MakeFile("dir/note.txt");  // another program
+    struct stat info;
+    ASSERT_EQ(stat(dir.c_str(), &info), 0);
+    struct timespec later[2] = {{0, UTIME_OMIT}, {info.st_mtim.tv_sec + 1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), later, 0), 0);
+    ASSERT_EQ(ResolveOs2Path("C:\\DIR\\NOTE.TXT", &path, true), NO_ERROR);
+    EXPECT_TRUE(path.lastFound);
+    EXPECT_EQ(path.lastName, "note.txt");
+
+    // Removed, and the directory's time put back as if in the same tick.
+    ASSERT_EQ(stat(dir.c_str(), &info), 0);
+    ASSERT_EQ(unlink((dir + "/note.txt").c_str()), 0);
+    struct timespec same[2] = {{0, UTIME_OMIT}, info.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), same, 0), 0);
+    ASSERT_EQ(ResolveOs2Path("C:\\DIR\\NOTE.TXT", &path, true), NO_ERROR);
+    EXPECT_FALSE(path.lastFound);
+    EXPECT_EQ(path.host, dir + "/NOTE.TXT");
+}
