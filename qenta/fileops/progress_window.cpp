@@ -20,6 +20,21 @@ FileProgressState fileProgress = {false, false, false, 0, 0, 250, 250};
 
 namespace {
 
+// The tubes as last drawn since the window was: a run of thousands of small
+// files redraws a tube only when its level moves.
+struct ShownLevels {
+    int files;  // half-rows of the file thermometer, -1 when not drawn
+    int disk;   // of the disk thermometer
+};
+ShownLevels shownLevels = {-1, -1};
+
+void DrawTube(uint64_t value, uint64_t maximum, int column, int* shown) {
+    int level = ThermometerLevel(value, maximum);
+    if (level == *shown) return;
+    *shown = level;
+    DrawThermometer(value, maximum, column);
+}
+
 constexpr int NUMBER_COLUMN = 40;
 constexpr int NUMBER_CELLS = 11;
 constexpr int FREE_SPACE_ROW = 8;
@@ -91,6 +106,7 @@ bool ProgressHook(uint64_t done, uint64_t total) {
 
 void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
     uint8_t attribute = Attr(THERMB);
+    shownLevels = {-1, -1};  // blanked below: drawn afresh
     int left = diskPart ? PROGRESS_LEFT_WITH_DISK : PROGRESS_LEFT_WITHOUT_DISK;
     for (int row = PROGRESS_TOP; row <= PROGRESS_BOTTOM; row++)
         FillCells(' ', PROGRESS_RIGHT - left + 1, attribute, Pos(row, left));
@@ -113,7 +129,7 @@ void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
 
 void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint8_t attribute,
                     uint64_t diskSize, bool diskPart) {
-    DrawThermometer(processed, total, FILE_THERMOMETER_COLUMN);
+    DrawTube(processed, total, FILE_THERMOMETER_COLUMN, &shownLevels.files);
     char count[24];
     snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(processed));
     WriteAt(count, PROCESSED_ROW, NUMBER_COLUMN, attribute);
@@ -121,9 +137,10 @@ void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint
         FillCells(' ', NUMBER_CELLS, attribute, Pos(FREE_SPACE_ROW, NUMBER_COLUMN));
         WriteBytes(freeSpace, FREE_SPACE_ROW, attribute);
         uint64_t used = freeSpace < diskSize ? diskSize - freeSpace : 0;
-        DrawThermometer(used, diskSize, DISK_THERMOMETER_COLUMN);
+        DrawTube(used, diskSize, DISK_THERMOMETER_COLUMN, &shownLevels.disk);
     }
-    ScreenFlush();
+    // No flush of its own: drawn before every file of a run of thousands,
+    // it shows with the console's next flush, which comes often enough.
 }
 
 void ProgressFinalKey(uint64_t processed, uint64_t total, int drive, bool diskPart) {

@@ -37,18 +37,18 @@ void DrawEmptyRow(int row, int column) {
     DrawCells(row, column, SIDE_LEFT, ' ', SIDE_RIGHT, Attr(THERM));
 }
 
+}  // namespace
+
 // trunc(22 * min(value, maximum) / maximum), with a product wide enough for
 // any 64-bit byte count.
-int LevelOf(uint64_t value, uint64_t maximum) {
+int ThermometerLevel(uint64_t value, uint64_t maximum) {
     if (maximum == 0) return 0;
     if (value >= maximum) return HALF_ROWS;
     return static_cast<int>(static_cast<unsigned __int128>(value) * HALF_ROWS / maximum);
 }
 
-}  // namespace
-
 void DrawThermometer(uint64_t value, uint64_t maximum, int column) {
-    int level = LevelOf(value, maximum);
+    int level = ThermometerLevel(value, maximum);
     DrawCells(BOTTOM_CAP_ROW, column, 192, 223, 217, Attr(THERM));
     int row = BOTTOM_CAP_ROW - 1;
     for (int i = 0; i < level / 2; i++) DrawTubeRow(row--, column, MERCURY_FULL);

@@ -222,3 +222,69 @@ TEST_F(CopyFaults, AFileAbove4GiBIsCopiedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// F: on a file system of 1 MiB of its own, where one can be mounted.
+class CopyOnASmallDisk : public CopyFaults {
+protected:
+    void SetUp() override {
+        CopyFaults::SetUp();
+        small = D("SMALL");
+        mkdir(small.c_str(), 0755);
+        mounted = system(("mount -t tmpfs -o size=1m qenta-test '" + small + "' 2>/dev/null").c_str()) == 0;
+        setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot + ";F=" + small).c_str(), 1);
+        DriveMapInit();
+    }
+    void TearDown() override {
+        if (mounted && system(("umount '" + small + "'").c_str()) != 0) ADD_FAILURE() << "umount";
+        CopyFaults::TearDown();
+    }
+    std::string small;
+    bool mounted = false;
+};
+
+TEST_F(CopyOnASmallDisk, AFileThatWillNotFitIsAskedAboutAndRetryCopiesItOnceThereIsRoom) {
+    if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
+    MakeFile("DATA/HALF.DAT", Pattern(600 << 10));
+    std::string filler = small + "/FILLER";
+    ASSERT_EQ(system(("head -c 700000 /dev/zero > '" + filler + "'").c_str()), 0);
+    MakeDFile("SMALL/HALF.DAT", "the old target");
+    LoadMarked("C:\\DATA\\HALF.DAT");
+    // Retry: by the time the answer is read the user has made room.
+    OnKey(1, [filler] { unlink(filler.c_str()); });
+    PushKeys({Key('R')});
+    Run(COPY_NORMAL, "F:\\");
+    EXPECT_TRUE(Heard("F:\\HALF.DAT will not fit, disk is near full!"));
+    EXPECT_EQ(Content(small + "/HALF.DAT"), Pattern(600 << 10));
+    EXPECT_EQ(Names(small), std::set<std::string>{"HALF.DAT"});
+    EXPECT_EQ(Marks(), "S");
+
+    // Continue leaves the old target and nothing beside it.
+    MakeDFile("SMALL/HALF.DAT", "the old target");
+    ASSERT_EQ(system(("head -c 700000 /dev/zero > '" + filler + "'").c_str()), 0);
+    LoadMarked("C:\\DATA\\HALF.DAT");
+    PushKeys({Key('C')});
+    Run(COPY_NORMAL, "F:\\");
+    EXPECT_EQ(Content(small + "/HALF.DAT"), "the old target");
+    EXPECT_EQ(Names(small), (std::set<std::string>{"HALF.DAT", "FILLER"}));
+    EXPECT_EQ(Marks(), "M");
+}
+
+// The list knew a small file; it has grown past the free space since, so the
+// disk fills in the middle of the copy.
+TEST_F(CopyOnASmallDisk, ADiskThatFillsInTheMiddleKeepsTheOldTarget) {
+    if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
+    MakeFile("DATA/GROWS.DAT", "small at first");
+    MakeDFile("SMALL/GROWS.DAT", "the old target");
+    LoadMarked("C:\\DATA\\GROWS.DAT");
+    MakeFile("DATA/GROWS.DAT", Pattern(3 * MIB));
+    PushKeys({KEY_ESC});  // Esc at "Diskette is Full": on with the next file
+    Run(COPY_NORMAL, "F:\\");
+    EXPECT_TRUE(Heard("Diskette is Full, change diskettes"));
+    EXPECT_EQ(Content(small + "/GROWS.DAT"), "the old target");
+    EXPECT_EQ(Names(small), std::set<std::string>{"GROWS.DAT"});
+    EXPECT_EQ(Marks(), "M");
+}
+
+}  // namespace
