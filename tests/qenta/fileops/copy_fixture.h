@@ -70,6 +70,7 @@ protected:
         // No watch over single files unless a test asks for it: its look
         // for Esc would take the keys scripted for the questions.
         fileProgress.quietMs = INT_MAX;
+        fsService.countryInfo.dateFormat = '0';  // month, day, year
         setenv("QENTA_PRINTER", ("cat >> '" + root + "/printed'").c_str(), 1);
         createPrompt = false;
     }
