@@ -16,20 +16,27 @@
 
 namespace {
 
+// One line as the sort sees it: the record's 16 bytes as two words in
+// byte order, so that most comparisons touch nothing but the item itself.
 struct DupItem {
-    const char* name;  // the long name, or null: the record then says it all
-    const char* path;  // the entry's directory path string
-    int32_t entry;
+    uint64_t record[2];  // the NameRecord, big-endian words
+    const char* name;    // the long name, or null: the record then says it all
+    const char* path;    // the entry's directory path string
     int32_t line;
 };
 
-// The record of entry, for the entries without a long name.
-const char* RecordText(int32_t entry) { return NameRecordOf(entry)->text; }
+uint64_t BigEndianWord(const char* bytes) {
+    uint64_t word = 0;
+    for (int i = 0; i < 8; i++) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+    return word;
+}
 
 int CompareNames(const DupItem& a, const DupItem& b) {
     if ((a.name == nullptr) != (b.name == nullptr)) return a.name == nullptr ? -1 : 1;
     if (a.name != nullptr) return strcmp(a.name, b.name);
-    return memcmp(RecordText(a.entry), RecordText(b.entry), sizeof(NameRecord));
+    if (a.record[0] != b.record[0]) return a.record[0] < b.record[0] ? -1 : 1;
+    if (a.record[1] != b.record[1]) return a.record[1] < b.record[1] ? -1 : 1;
+    return 0;
 }
 
 int ComparePaths(const DupItem& a, const DupItem& b) {
@@ -58,7 +65,9 @@ void RemoveDuplicates() {
     memset(duplicate, 0, static_cast<size_t>(count) + 1);
     for (int line = 0; line < count; line++) {
         int32_t entry = fileList.order[line];
-        items[line] = {fileList.longNames[entry], fileList.paths[entry], entry, line};
+        const char* record = NameRecordOf(entry)->text;
+        items[line] = {{BigEndianWord(record), BigEndianWord(record + 8)},
+                       fileList.longNames[entry], fileList.paths[entry], line};
     }
     std::sort(items, items + count, ItemLess);
     for (int i = 1; i < count; i++) {
