@@ -45,6 +45,15 @@ calls() {
         i=$((i + n + 1))
     done
 }
+# Waits until the log holds n calls: the screen keeps the text of the runs
+# before ("Press any key to continue..."), so it cannot tell when one ends.
+wait_calls() {
+    for _ in $(seq "$TRIES"); do
+        [ -e "$work/log" ] && [ "$(tr '\0' '\n' <"$work/log" | grep -c '^CALL ')" -ge "$1" ] && { settle; return 0; }
+        sleep 0.1
+    done
+    fail "fewer than $1 calls recorded"
+}
 wait_log() { for _ in $(seq "$TRIES"); do [ -s "$work/log" ] && return 0; sleep 0.1; done; fail "no call recorded"; }
 
 # --- the program: the Linux profile, then a profile of the test's own -------------
@@ -63,7 +72,7 @@ wait_for "Files= 11"                      # start-up searches the subtree
 press M-F1 wait_for "M= 11 "              # MARK MARK: the hostile ten and NOTE.TXT
 press F7 wait_for "Command to execute against marked files"
 type_text "+rec /"
-press Enter wait_for "Press any key to continue..."
+press Enter wait_calls 11
 mapfile -t got < <(calls)
 [ "${#got[@]}" = 11 ] || fail "11 calls wanted, ${#got[@]} made"
 for n in "${names[@]}"; do
@@ -74,11 +83,25 @@ done
 press x wait_for "M= 0 "                  # all safe-marked now
 wait_for "Files= 11"
 
+# --- /+ takes the next marked file into the same line: pairs, the odd one alone ---
+press M-F1 wait_for "M= 11 "
+press F7 wait_for "Command to execute against marked files"
+type_text "+rec /F /+/F"
+press Enter wait_calls 6
+mapfile -t got < <(calls)
+[ "${#got[@]}" = 6 ] || fail "6 calls wanted for 11 files in pairs, ${#got[@]} made"
+for ((i = 0; i < 5; i++)); do
+    [ "$(tr -cd '|' <<<"${got[$i]}")" = "||" ] || fail "call $i is no pair: ${got[$i]}"
+done
+# The odd one out: no file for /+, so /F still names the last one.
+[ "${got[5]}" = "NOTE.TXT|NOTE.TXT|" ] || fail "the odd one out: ${got[5]}"
+press x wait_for "M= 0 "
+
 # --- the cursor's file with the flags -------------------------------------------------
 press End wait_for "Line= 13 "             # NOTE.TXT, the oldest
 press F7 wait_for "Command to execute against marked files"
 type_text "rec /F /N /E /P /S /D // /Ox"
-press Enter wait_for "Press any key to continue..."
+press Enter wait_calls 1
 c=$(calls)
 case "$c" in
     "NOTE.TXT|NOTE|TXT|$work/c/|$work/c|$work/c|/|x|") ;;
@@ -87,10 +110,10 @@ esac
 press x wait_for "Files= 11"
 
 # --- an Alt+letter slot, and the Linux profile's View key -----------------------------
-press M-r wait_for "Press any key to continue..."
+press M-r wait_calls 1
 [ "$(calls)" = "$work/c|$work/c|NOTE|" ] || fail "Alt+R"
 press x wait_for "Files= 11"
-press F2 wait_for "Press any key to continue..."
+press F2 wait_calls 1
 [ "$(calls)" = "$work/c/NOTE.TXT|" ] || fail "F2 View"
 press x wait_for "Files= 11"
 
@@ -117,8 +140,9 @@ press x wait_for "Files= 11"
 
 # --- a command that leaves the terminal in raw mode without echo --------------------------
 press F7 wait_for "Command to execute against marked files"
-type_text "stty raw -echo; printf '\033[?1049h' /O"
-press Enter wait_for "Press any key to continue..."
+type_text "stty raw -echo; printf '\033[?1049h'; rec raw /O"
+press Enter wait_calls 1
+[ "$(calls)" = "raw|" ] || fail "the raw-mode command"
 press x wait_for "Files= 11"
 press Up wait_for "Line= 12 "
 press Down wait_for "Line= 13 "
