@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/pty_counter.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
@@ -36,55 +37,7 @@
 
 namespace {
 
-constexpr int QUIET_MS = 40;
-
-long long Drain(int master) {
-    char buffer[65536];
-    long long total = 0;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, QUIET_MS) <= 0) return total;
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return total;
-        total += n;
-    }
-}
-
-// Answers each request byte with the bytes received since the last one.
-void CountBytes(int master, int requests, int answers) {
-    long long received = 0;
-    bool masterOpen = true;
-    for (;;) {
-        pollfd p[2] = {{masterOpen ? master : -1, POLLIN, 0}, {requests, POLLIN, 0}};
-        if (poll(p, 2, -1) <= 0) continue;
-        if (p[0].revents & POLLIN) {
-            char buffer[65536];
-            ssize_t n = read(master, buffer, sizeof buffer);
-            if (n > 0) received += n;
-            if (n <= 0) masterOpen = false;
-        } else if (p[0].revents & (POLLHUP | POLLERR)) {
-            masterOpen = false;
-        }
-        if (p[1].revents & (POLLIN | POLLHUP)) {
-            char request;
-            if (read(requests, &request, 1) != 1) return;
-            if (masterOpen) received += Drain(master);
-            if (write(answers, &received, sizeof received) != sizeof received) return;
-            received = 0;
-        }
-    }
-}
-
-int toCounter = -1, fromCounter = -1;
-
-long long TerminalBytes() {
-    if (toCounter < 0) return 0;
-    ScreenFlush();
-    char request = 'R';
-    long long bytes = 0;
-    if (write(toCounter, &request, 1) != 1 || read(fromCounter, &bytes, sizeof bytes) != sizeof bytes) abort();
-    return bytes;
-}
+using pty_counter::TerminalBytes;
 
 int RunCopy(const char* source, const char* target, bool terminal, FILE* report) {
     // The drive map wants whole paths: the program changes its directory.
@@ -145,28 +98,8 @@ int main(int argc, char** argv) {
     }
     SnapshotGlobalState();
     if (argc > 3 && strcmp(argv[3], "memory") == 0) return RunCopy(argv[1], argv[2], false, stdout);
-    int requests[2], answers[2];
-    if (pipe(requests) != 0 || pipe(answers) != 0) return 1;
-    int reportFd = dup(STDOUT_FILENO);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    if (child < 0) return 1;
-    if (child == 0) {
-        close(requests[0]);
-        close(answers[1]);
-        toCounter = requests[1];
-        fromCounter = answers[0];
+    return pty_counter::RunCounted([&](int reportFd) {
         FILE* report = fdopen(reportFd, "w");
-        _exit(RunCopy(argv[1], argv[2], true, report));
-    }
-    close(requests[1]);
-    close(answers[0]);
-    close(reportFd);
-    CountBytes(master, requests[0], answers[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        return RunCopy(argv[1], argv[2], true, report);
+    });
 }

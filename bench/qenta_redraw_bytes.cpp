@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/pty_counter.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
@@ -28,63 +29,7 @@
 
 namespace {
 
-constexpr int QUIET_MS = 40;  // no output for this long: the terminal is done
-
-int toCounter = -1;    // drawing side: asks the counter for a reading
-int fromCounter = -1;  // drawing side: the counter's answer
-
-// --- counting side (parent) ---
-
-// Reads the master side until it has been quiet for QUIET_MS; returns the
-// bytes read. A query of the backend (if any) gets no answer and times out.
-long long Drain(int master) {
-    char buffer[65536];
-    long long total = 0;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, QUIET_MS) <= 0)
-            return total;
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0)
-            return total;
-        total += n;
-    }
-}
-
-// Each request byte from the drawing side is answered with the bytes the
-// terminal received since the previous request, once the output settled.
-void CountBytes(int master, int requests, int answers) {
-    long long received = 0;
-    for (;;) {
-        pollfd p[2] = {{master, POLLIN, 0}, {requests, POLLIN, 0}};
-        if (poll(p, 2, -1) <= 0)
-            continue;
-        if (p[0].revents & POLLIN)
-            received += Drain(master);
-        else if (p[0].revents & (POLLHUP | POLLERR))
-            p[0].fd = -1;
-        if (p[1].revents & (POLLIN | POLLHUP)) {
-            char request;
-            if (read(requests, &request, 1) != 1)
-                return;
-            received += Drain(master);
-            if (write(answers, &received, sizeof received) != sizeof received)
-                return;
-            received = 0;
-        }
-    }
-}
-
-// --- drawing side (child) ---
-
-long long TerminalBytes() {
-    ScreenFlush();
-    char request = 'R';
-    long long bytes = 0;
-    if (write(toCounter, &request, 1) != 1 || read(fromCounter, &bytes, sizeof bytes) != sizeof bytes)
-        abort();
-    return bytes;
-}
+using pty_counter::TerminalBytes;
 
 void FillList(int count) {
     char* pathSlot = nullptr;
@@ -186,32 +131,5 @@ int RunDrawingSide(int argc, char** argv, int reportFd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int requests[2], answers[2];
-    if (pipe(requests) != 0 || pipe(answers) != 0) {
-        perror("pipe");
-        return 1;
-    }
-    int reportFd = dup(STDOUT_FILENO);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    if (child < 0) {
-        perror("forkpty");
-        return 1;
-    }
-    if (child == 0) {
-        toCounter = requests[1];
-        fromCounter = answers[0];
-        close(requests[0]);
-        close(answers[1]);
-        _exit(RunDrawingSide(argc, argv, reportFd));
-    }
-    close(requests[1]);
-    close(answers[0]);
-    CountBytes(master, requests[0], answers[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return pty_counter::RunCounted([&](int reportFd) { return RunDrawingSide(argc, argv, reportFd); });
 }

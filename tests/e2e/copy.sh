@@ -9,35 +9,21 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
-runs=0
-SOCKET="qenta_copy_$$_0"
+SOCKET_BASE="qenta_copy_$$"
 work=$(mktemp -d /tmp/qenta-copy-XXXXXX)
 source "$(dirname "$0")/lib/tmux_session.sh"
+source "$(dirname "$0")/lib/program_runs.sh"
 cleanup_copy() {
-    for n in $(seq 0 "$runs"); do tmux -L "qenta_copy_$$_$n" kill-server 2>/dev/null || true; done
+    kill_run_servers
     rm -rf "$work"
 }
 trap cleanup_copy EXIT
 
-run_qenta() {  # map, directory
-    # Each run gets a server of its own: a new session on the socket of a
-    # server that is still going down fails.
-    tmx kill-server 2>/dev/null || true
-    runs=$((runs + 1))
-    SOCKET="qenta_copy_$$_$runs"
-    tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
-    tmx set-option -g status off
-    wait_for 'READY$'
-    tmx send-keys "clear; cd '$2' && env QENTA_DRIVES='$1' '${PROG:-$QENTA_BIN}'; echo EXIT=\$?" Enter
+start() {  # map, directory: the program on a list of the three files
+    run_qenta "$1" "$2"
     wait_for "Files= 3"
 }
-quit_qenta() { press q wait_for "EXIT=0"; }
 mark_all() { press F4 wait_for "Mark all"; press m wait_for "M= 3 "; }
-button() {  # button letter, variant letter: up to the first question
-    press "$1" wait_for "║Quit"
-    press "$2" wait_for "(enter finishes)"
-    press Enter wait_gone "(enter finishes)"
-}
 answer() { type_text "$1"; tmx send-keys Enter; }
 # The final counts stay until a key, which the list then takes: Down (or
 # the key given) moves the cursor, to line 2 from the parent entry on line 1
@@ -47,8 +33,6 @@ final_key() {
     press "${1:-Down}" wait_gone "Processed"
     wait_for "Line= ${2:-2} "
 }
-content() { cat "$1" 2>/dev/null || echo "<missing>"; }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: wanted '$2', have '$1'"; }
 same_files() {  # directory, names...: byte-identical with C:\DATA
     local dir=$1 f
     shift
@@ -75,7 +59,7 @@ xattrs=yes
 
 # --- Normal into a directory made after the Create question --------------------
 fresh_tree
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 mark_all
 button c n
 wait_for "Enter drive or path (c:\\os2) for copying to."
@@ -101,7 +85,7 @@ PRO
 cp "$QENTA_BIN" "$work/q2"
 "$QENTA_BIN" /PROFILE "$work/copy.pro" "$work/q2" >/dev/null
 fresh_tree
-PROG=$work/q2 run_qenta "$MAP" "$c/DATA"
+PROG=$work/q2 start "$MAP" "$c/DATA"
 mark_all
 press F5 wait_for "Create y/n/g?"
 press y wait_for "M= 0 "
@@ -115,7 +99,7 @@ printf 'old\n' >"$d/UPD/A.TXT"
 touch -d '2019-01-01 00:00:00' "$d/UPD/A.TXT"
 printf 'newer\n' >"$d/UPD/C.TXT"
 touch -d '2030-01-01 00:00:00' "$d/UPD/C.TXT"
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 mark_all
 button c u
 answer 'D:\UPD'
@@ -127,7 +111,7 @@ expect_eq "$(content "$d/UPD/C.TXT")" newer "the newer target"
 
 # --- Append: one file, in display order -----------------------------------------
 fresh_tree
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 mark_all
 button c a
 wait_for "Enter file name to append to."
@@ -139,7 +123,7 @@ cmp -s "$work/expected" "$d/all.txt" || fail "the append file is not C.TXT, B.BI
 
 # --- Date: files dated on or after the day given --------------------------------
 fresh_tree
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 mark_all
 button c d
 wait_for "default is today"
@@ -154,7 +138,7 @@ same_files "$d/DATED" B.BIN C.TXT
 
 # --- Change: a new name for the file, in the case typed --------------------------
 fresh_tree
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 press End wait_for "Line= 4 "
 press Space wait_for "M= 1 "
 button c c
@@ -169,7 +153,7 @@ expect_eq "$(content "$c/DATA/Renamed.txt")" alpha "the changed name's copy"
 fresh_tree
 mkdir -p "$d/RO"
 for f in A.TXT B.BIN C.TXT; do printf 'old\n' >"$d/RO/$f"; chmod 444 "$d/RO/$f"; done
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 mark_all
 button c n
 answer 'D:\RO'
@@ -188,7 +172,7 @@ expect_eq "$(content "$d/RO/A.TXT")" old "Quit"
 
 # --- The same file under a second drive letter ----------------------------------
 fresh_tree
-run_qenta "$MAP" "$c/DATA"
+start "$MAP" "$c/DATA"
 press End wait_for "Line= 4 "
 press Space wait_for "M= 1 "
 button c n

@@ -9,43 +9,19 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
-runs=0
-SOCKET="qenta_ops_$$_0"
+SOCKET_BASE="qenta_ops_$$"
 work=$(mktemp -d /tmp/qenta-ops-XXXXXX)
 source "$(dirname "$0")/lib/tmux_session.sh"
+source "$(dirname "$0")/lib/program_runs.sh"
 mounts=()
 cleanup_ops() {
-    for n in $(seq 0 "$runs"); do tmux -L "qenta_ops_$$_$n" kill-server 2>/dev/null || true; done
+    kill_run_servers
     for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup_ops EXIT
 
-# The program on one drive map and directory, with the list of its
-# arguments; the profile copy when PROG is set.
-run_qenta() {  # map, directory, arguments...
-    local map=$1 dir=$2
-    shift 2
-    # Each run gets a server of its own: a new session on the socket of a
-    # server that is still going down fails with "server exited unexpectedly".
-    tmx kill-server 2>/dev/null || true
-    runs=$((runs + 1))
-    SOCKET="qenta_ops_$$_$runs"
-    tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
-    tmx set-option -g status off
-    wait_for 'READY$'
-    tmx send-keys "clear; cd '$dir' && env QENTA_DRIVES='$map' '${PROG:-$QENTA_BIN}' $*; echo EXIT=\$?" Enter
-}
-quit_qenta() { press q wait_for "EXIT=0"; }
 mark_all() { press F4 wait_for "Mark all"; press m wait_gone "Mark all"; }
-# Runs a button's variant on the marked files: button letter, variant letter.
-button() {
-    press "$1" wait_for "║Quit"
-    press "$2" wait_for "(enter finishes)"
-    press Enter wait_gone "(enter finishes)"
-}
-content() { cat "$1" 2>/dev/null || echo "<missing>"; }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: wanted '$2', have '$1'"; }
 
 c=$work/c d=$work/d
 mkdir -p "$c/DATA" "$d"
