@@ -12,6 +12,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/platform/host_copy.h"
+#include "qenta/platform/host_print.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -20,13 +21,15 @@ namespace {
 
 constexpr uint32_t CON_BLOCK = 64 * 1024;
 
-int PrintOne(const char* source, const char* device) {
+void ShowPrinting(const char* device) {
     FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
     WriteText("Copying to  ", 12, Attr(INPUT), Pos(2, 2));
     WriteText(device, static_cast<int>(strlen(device)), Attr(INPUT), Pos(2, 13));
     ScreenFlush();
-    char report[160];
-    int rc = PrintFile(source, report, sizeof report);
+}
+
+// The result code of a print that answered rc, with its report.
+int PrintResult(int rc, const char* report, const char* device) {
     if (rc == NO_ERROR) return STEP_DONE;
     if (rc == ERROR_COPY_STOPPED) return STEP_CANCELLED;
     char title[200];
@@ -40,10 +43,15 @@ int PrintOne(const char* source, const char* device) {
     return STEP_STOP;
 }
 
-// The file's bytes on the terminal below the full screen, then a key.
-int ShowOnConsole(const char* source) {
-    int handle = OpenOrReport(source, OPEN_READ, 0);
-    if (handle < 0) return STEP_STOP;
+int PrintOne(const char* source, const char* device) {
+    ShowPrinting(device);
+    char report[160];
+    return PrintResult(PrintFile(source, report, sizeof report), report, device);
+}
+
+// The bytes of the open file from where it stands on the terminal below the
+// full screen, then a key.
+int ShowHandleOnConsole(int handle) {
     static char block[CON_BLOCK];
     int result = STEP_DONE;
     for (;;) {
@@ -57,11 +65,19 @@ int ShowOnConsole(const char* source) {
         if (got == 0) break;
         WriteStdoutBytes(block, got);
     }
-    CloseFile(handle);
     LastError = 0;
     WriteStdout("\nPress any key to continue...\n");
     GetKey();
     RedrawScreen();
+    return result;
+}
+
+int ShowOnConsole(const char* source) {
+    int handle = OpenOrReport(source, OPEN_READ, 0);
+    if (handle < 0) return STEP_STOP;
+    int result = ShowHandleOnConsole(handle);
+    CloseFile(handle);
+    LastError = 0;
     return result;
 }
 
@@ -71,4 +87,15 @@ int CopyToDevice(const char* source, const char* device) {
     // Of the four device names only CON begins with C.
     if (toupper(static_cast<unsigned char>(device[0])) == 'C') return ShowOnConsole(source);
     return PrintOne(source, device);
+}
+
+int HandleToDevice(int handle, const char* device) {
+    if (toupper(static_cast<unsigned char>(device[0])) == 'C') {
+        int64_t position = 0;
+        SeekFile(handle, 0, 0, &position);
+        return ShowHandleOnConsole(handle);
+    }
+    ShowPrinting(device);
+    char report[160];
+    return PrintResult(HostPrintHandle(handle, report, sizeof report), report, device);
 }

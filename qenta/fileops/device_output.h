@@ -9,3 +9,6 @@
 // cancelled (the user stopped the print), stop (the print command failed or
 // the file could not be read: reported, the run ends).
 int CopyToDevice(const char* source, const char* device);
+// The same for what the file open on handle holds (a list written to a
+// device goes to an unnamed file first); the handle stays open.
+int HandleToDevice(int handle, const char* device);

@@ -7,29 +7,22 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
+#include "qenta/fileops/device_output.h"
 #include "qenta/fileops/file_steps.h"
+#include "qenta/fileops/target_path.h"
 #include "qenta/listcmds/lists.h"
-#include "qenta/platform/host_device.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
 
 namespace {
 
-// prn:, con:, lpt1: and lpt2: name the devices without their colon.
-void DropDeviceColon(char* name) {
-    size_t length = strlen(name);
-    if (length < 2 || name[length - 1] != ':') return;
-    name[length - 1] = 0;
-    if (!IsReservedDevice(name)) name[length - 1] = ':';
-}
-
-// A device opened for the list, with the check's Retry; the handle, or -1
-// after the report.
-int OpenDeviceOrReport(const char* name) {
+// An unnamed file that a list for a device is written to first, with the
+// check's Retry; the handle, or -1 after the report.
+int OpenScratchOrReport() {
     for (;;) {
         int handle = -1;
-        LastError = HostOpenDevice(name, &handle);
+        LastError = HostOpenScratch(&handle);
         if (LastError == 0) return handle;
         int answer = CriticalErrorCheck();
         if (answer == 1) continue;
@@ -59,12 +52,13 @@ void WriteListFile(const char* given, bool exList) {
     char name[FULL_NAME_SIZE];
     strncpy(name, given, sizeof name - 1);
     name[sizeof name - 1] = 0;
-    DropDeviceColon(name);
-    int handle = IsReservedDevice(name) ? OpenDeviceOrReport(name)
-                                        : OpenOrReport(name, OPEN_READWRITE | OPEN_CREATE | OPEN_TRUNCATE,
-                                                       CREATE_READ_WRITE);
+    // A device (prn:, con:, lpt1:, lpt2:, with or without the colon) gets
+    // the list through the copy's device output, from an unnamed file.
+    bool device = IsDeviceName(name) || IsReservedDevice(name);
+    int handle = device ? OpenScratchOrReport()
+                        : OpenOrReport(name, OPEN_READWRITE | OPEN_CREATE | OPEN_TRUNCATE, CREATE_READ_WRITE);
     if (handle < 0) return;
-    if (CheckDevice(handle, name, nullptr) != 0) return;
+    if (!device && CheckDevice(handle, name, nullptr) != 0) return;
     for (int line = 0; line < fileList.lineCount; line++) {
         if (!IsMarked(fileList.order[line])) continue;
         char text[FULL_NAME_SIZE + 40];
@@ -76,5 +70,6 @@ void WriteListFile(const char* given, bool exList) {
         LastError = 0;
         break;
     }
+    if (device) HandleToDevice(handle, name);
     CloseFile(handle);
 }

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,7 +20,6 @@
 #include <vector>
 
 #include "qenta/platform/dos_attrib.h"
-#include "qenta/platform/host_device.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/platform/path_resolve.h"
@@ -125,6 +125,20 @@ int HostOpen(const char* os2Path, int flags, int mode, int* fd) {
     return NO_ERROR;
 }
 
+int HostOpenScratch(int* fd) {
+    const char* directory = getenv("TMPDIR");
+    if (directory == nullptr || directory[0] == 0) directory = "/tmp";
+    int opened = open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (opened < 0) {
+        std::string name = std::string(directory) + "/qenta-scratch-XXXXXX";
+        opened = mkostemp(name.data(), O_CLOEXEC);
+        if (opened < 0) return OsErrorFromErrno(errno);
+        unlink(name.c_str());
+    }
+    *fd = opened;
+    return NO_ERROR;
+}
+
 int HostRead(int fd, void* buffer, uint32_t length, uint32_t* got) {
     *got = 0;
     for (;;) {
@@ -156,10 +170,7 @@ int HostClose(int fd) {
     ForgetArchive(fd);
     int injected = Failed(CALL_CLOSE);
     // The descriptor is given back even when the close is failed for a test.
-    int closed = close(fd);
-    int error = errno;
-    HostDeviceClosed(fd);  // a print command is waited for once its data has gone
-    if (closed != 0 || injected != 0) return OsErrorFromErrno(error);
+    if (close(fd) != 0 || injected != 0) return OsErrorFromErrno(errno);
     return NO_ERROR;
 }
 

@@ -35,6 +35,10 @@ int HostOpenRead(const char* os2Path, int* fd);
 // A directory is refused (5). Nothing waits: a FIFO opens at once (and is
 // then a pipe to CheckDevice), as does a device.
 int HostOpen(const char* os2Path, int flags, int mode, int* fd);
+// An unnamed file for reading and writing that goes when its last handle is
+// closed (O_TMPFILE in the temporary directory, else a name removed at
+// once); 0 and the descriptor, or the OS/2 code.
+int HostOpenScratch(int* fd);
 // Reads up to length bytes; *got 0 at the end of the file.
 int HostRead(int fd, void* buffer, uint32_t length, uint32_t* got);
 // Writes all length bytes (*put tells how many went out before a failure);

@@ -172,3 +172,10 @@ int HostPrintFile(const char* sourceHost, char* report, size_t reportSize) {
     close(job.source);
     return rc;
 }
+
+int HostPrintHandle(int fd, char* report, size_t reportSize) {
+    // A fresh open through /proc reads the file from its start, as a named one.
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return HostPrintFile(path, report, reportSize);
+}

@@ -19,3 +19,7 @@ const char* HostPrintCommand();
 // wrote (or its exit status) in report; 5 when the source is no regular file;
 // the open's code when it cannot be opened. report holds reportSize bytes.
 int HostPrintFile(const char* sourceHost, char* report, size_t reportSize);
+
+// Prints what the file open on fd holds, from its start, as HostPrintFile
+// does (fd stays open).
+int HostPrintHandle(int fd, char* report, size_t reportSize);

@@ -140,6 +140,14 @@ TEST_F(ListsTest, AListWrittenToThePrinterReachesItsCommand) {
         EXPECT_EQ(Lines()[0] + "\r\n", ReadFile(printed)) << device;
         EXPECT_FALSE(Exists(Host("PRN")) || Exists(Host("PRN:")) || Exists(Host("LPT1")));
     }
+    // CON: below the full screen, then a key.
+    MemClearRecords();
+    Keys({KEY_ENTER});
+    Lists("EXLIST con:");
+    EXPECT_NE(std::string::npos, MemStdout().find(" " + Lines()[0] + "\r\n"));
+    EXPECT_NE(std::string::npos, MemStdout().find("Press any key to continue..."));
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_FALSE(Exists(Host("CON")));
 }
 
 TEST_F(ListsTest, WriteWithoutANameSelectsThenAsks) {
