@@ -28,13 +28,37 @@ constexpr uint32_t ALL_ATTRIBUTES = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | 
 
 void LastRow() { SetCursor(Pos(video.rows - 1, 0), video.cursors[0], 0, 0); }
 
+// The length of the UTF-8 sequence of a printable character at text, or 0:
+// a byte that starts no valid sequence, or a C1 control (U+0080-U+009F),
+// which some terminals act on as they do on ESC.
+int PrintableSequence(const unsigned char* text) {
+    int length = text[0] >= 0xF0 ? 4 : text[0] >= 0xE0 ? 3 : text[0] >= 0xC2 ? 2 : 0;
+    if (length == 0 || text[0] > 0xF4) return 0;
+    for (int i = 1; i < length; i++)
+        if ((text[i] & 0xC0) != 0x80) return 0;
+    if (text[0] == 0xC2 && text[1] < 0xA0) return 0;
+    return length;
+}
+
 // The line as the user may see it: control bytes of hostile names (an
-// escape sequence, a newline) would act on the terminal, so they show as ?.
+// escape sequence, a newline, a lone byte that is no UTF-8) would act on
+// the terminal, so they show as ?.
 void Echo(const char* line) {
     std::string shown;
-    for (const char* c = line; *c; c++) {
-        unsigned char u = static_cast<unsigned char>(*c);
-        shown += (u < 0x20 || u == 0x7F) ? '?' : *c;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(line);
+    while (*c) {
+        if (*c >= 0x20 && *c < 0x7F) {
+            shown += static_cast<char>(*c++);
+            continue;
+        }
+        int length = *c >= 0x80 ? PrintableSequence(c) : 0;
+        if (length == 0) {
+            shown += '?';
+            c++;
+            continue;
+        }
+        shown.append(reinterpret_cast<const char*>(c), static_cast<size_t>(length));
+        c += length;
     }
     shown += '\n';
     WriteStdout(shown.c_str());

@@ -289,6 +289,24 @@ TEST_F(CommandTest, HostileNamesReachTheCommandEachAsItsOwnOneArgument) {
     EXPECT_FALSE(Exists(root + "/PWNED"));
 }
 
+TEST_F(CommandTest, TheEchoedLineCarriesNoControlBytes) {
+    const char* names[] = {"esc\x1b[2J", "csi\x9b" "31m", "c1\xc2\x9b", "bell\a", "del\x7f", "caf\xc3\xa9"};
+    for (const char* name : names) MakeFile(name);
+    Load("C:\\*.*");
+    for (int line = 0; line < fileList.lineCount; line++) MarkLine(line);
+    Keys({KEY_ENTER});
+    std::string text = "+rec /F";
+    CommandCommand(text.data());
+    EXPECT_EQ(std::size(names), Calls().size());
+    const std::string& out = MemStdout();
+    for (unsigned char c : out) {
+        EXPECT_FALSE((c < 0x20 && c != '\n') || c == 0x7F || c == 0x9B) << int(c);
+    }
+    EXPECT_EQ(std::string::npos, out.find("\xc2\x9b"));
+    EXPECT_NE(std::string::npos, out.find("caf\xc3\xa9"));  // a real character stays
+    EXPECT_NE(std::string::npos, out.find("esc?[2J"));
+}
+
 TEST_F(CommandTest, AnAltSlotRunsThroughTheSameMachinery) {
     for (const char* name : {"A.TXT", "B.TXT"}) MakeFile(name);
     Load("C:\\*.*");
