@@ -16,6 +16,10 @@ struct CommandState {
     char line[COMMAND_LINE_SIZE];  // the line last built, reused for every file
     bool failed;                   // a command of this run failed or was refused
     const char* refusal;           // why BuildCommandLine built nothing (a line of text)
+    // The entries that /+ took in while the last line was built (each /+
+    // is two characters of the text, so the text bounds their number).
+    int taken[COMMAND_LINE_SIZE / 2];
+    int takenCount;
 };
 extern CommandState commandState;
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
@@ -88,6 +89,8 @@ bool NextMarked(int* line) {
     for (int next = *line + 1; next < fileList.lineCount; next++) {
         int entry = fileList.order[next];
         if (!IsMarked(entry)) continue;
+        if (commandState.takenCount < int(std::size(commandState.taken)))
+            commandState.taken[commandState.takenCount++] = entry;
         SafeMarkDone(entry);
         *line = next;
         return true;
@@ -100,6 +103,7 @@ char* BuildCommandLine(const char* text, char* out, size_t size, int* line, bool
     static FileParts parts;
     out[0] = 0;
     commandState.refusal = nullptr;
+    commandState.takenCount = 0;
     if (!PartsOf(fileList.order[*line], &parts)) {
         commandState.refusal = "The file's directory is no longer there, command not run\n";
         return nullptr;

@@ -105,12 +105,12 @@ void CurrentFileRun(const char* text) {
     RefreshEntry(fileList.order[fileList.cursorLine]);
 }
 
-// Marks again what /+ took in for a line that was not run.
-void GiveMarksBack(int from, int to) {
-    for (int line = from + 1; line <= to; line++) {
-        int entry = fileList.order[line];
-        if (options.SAFEMARK == 'Y' && fileList.marks[entry] == static_cast<uint8_t>(options.SAFECHAR))
-            MarkEntry(entry);
+// Marks again what /+ took in for a line that was not run (and only that:
+// a line in between that was safe-marked before the run stays so).
+void GiveMarksBack() {
+    for (int i = 0; i < commandState.takenCount; i++) {
+        int entry = commandState.taken[i];
+        if (fileList.marks[entry] == static_cast<uint8_t>(options.SAFECHAR)) MarkEntry(entry);
     }
 }
 
@@ -121,7 +121,6 @@ void MarkedFilesRun(const char* text) {
     for (int line = 0; line < fileList.lineCount; line++) {
         int entry = fileList.order[line];
         if (!IsMarked(entry)) continue;
-        int start = line;
         char* end = BuildCommandLine(text, commandState.line, sizeof commandState.line, &line, true);
         if (first && !messageState.CommandQuiet) {
             LastRow();
@@ -129,7 +128,7 @@ void MarkedFilesRun(const char* text) {
         }
         first = false;
         if (end == nullptr) {
-            GiveMarksBack(start, line);
+            GiveMarksBack();
             Refused();
             continue;
         }

@@ -232,6 +232,25 @@ TEST_F(CommandTest, FailuresAreToldAndTheRunGoesOn) {
     }
 }
 
+TEST_F(CommandTest, ARefusedLineGivesBackOnlyTheMarksItsPlusTook) {
+    std::string longName = "C" + std::string(250, 'n');
+    for (const std::string& name : {std::string("A.TXT"), std::string("B.TXT"), longName}) MakeFile(name);
+    Load("C:\\A.TXT C:\\B.TXT C:\\" + longName);
+    ASSERT_EQ(3, fileList.lineCount);
+    MarkLine(0);
+    fileList.marks[fileList.order[1]] = uint8_t(options.SAFECHAR);  // run on before
+    MarkLine(2);
+    std::string text = "+rec /F/+";
+    for (int i = 0; i < 35; i++) text += " /F";  // the long name 35 times: too long
+    Keys({KEY_ENTER});
+    CommandCommand(text.data());
+    EXPECT_EQ(0u, Calls().size());
+    EXPECT_TRUE(IsMarked(fileList.order[0]));
+    EXPECT_EQ(uint8_t(options.SAFECHAR), fileList.marks[fileList.order[1]]);
+    EXPECT_TRUE(IsMarked(fileList.order[2]));
+    EXPECT_EQ(2, fileList.markedCount);
+}
+
 TEST_F(CommandTest, TheQuestionAndItsEscape) {
     MakeFile("A.TXT");
     Load("C:\\A.TXT");
