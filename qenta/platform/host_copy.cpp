@@ -191,10 +191,30 @@ int CopyAttributes(int source, int target) {
     return NO_ERROR;
 }
 
+// The process's file-creation mask, read once (reading it means setting it).
+mode_t CreationMask() {
+    static const mode_t mask = [] {
+        mode_t old = umask(0);
+        umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+// The mode the new file is made with: the source's own where the owner may
+// write it and the mask leaves it whole, so that no fchmod is needed after;
+// else owner read and write until FinishCopy sets the source's bits.
+mode_t CreationMode(const CopyJob& job) {
+    mode_t wanted = job.sourceInfo.st_mode & 07777;
+    bool direct = (wanted & S_IWUSR) != 0 && (wanted & 07000) == 0 && (wanted & CreationMask()) == 0;
+    return direct ? wanted : 0600;
+}
+
 int FinishCopy(const CopyJob& job) {
     struct timespec times[2] = {job.sourceInfo.st_atim, job.sourceInfo.st_mtim};
     if (futimens(job.target, times) != 0) return ErrnoCode();
-    if (fchmod(job.target, job.sourceInfo.st_mode & 07777) != 0) return ErrnoCode();
+    mode_t wanted = job.sourceInfo.st_mode & 07777;
+    if (CreationMode(job) != wanted && fchmod(job.target, wanted) != 0) return ErrnoCode();
     return NO_ERROR;
 }
 
@@ -240,7 +260,7 @@ bool UnnamedFilesLinkable() {
 int OpenNewFile(CopyJob& job) {
     std::string directory = DirectoryOf(job.targetHost);
     if (UnnamedFilesLinkable()) {
-        job.target = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        job.target = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(job));
         if (job.target >= 0) {
             job.unnamed = true;
             return NO_ERROR;
@@ -251,7 +271,7 @@ int OpenNewFile(CopyJob& job) {
     }
     for (unsigned attempt = 0; attempt < 100; attempt++) {
         std::string name = TemporaryName(job.targetHost, attempt);
-        job.target = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        job.target = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(job));
         if (job.target >= 0) {
             job.tempName = name;
             return NO_ERROR;
@@ -423,8 +443,12 @@ int HostCopySourceKind(const char* os2Path, bool* regular) {
     if (rc != NO_ERROR) return rc;
     if (!path.lastFound) return ERROR_FILE_NOT_FOUND;
     if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
+    // The look-up has seen the file already; a link is followed.
     struct stat info;
-    if (stat(path.host.c_str(), &info) != 0) return OsErrorForPath(errno, path.host.c_str());
+    info.st_mode = path.lastMode;
+    if ((info.st_mode == 0 || S_ISLNK(info.st_mode)) && stat(path.host.c_str(), &info) != 0) {
+        return OsErrorForPath(errno, path.host.c_str());
+    }
     if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
     *regular = S_ISREG(info.st_mode);
     return NO_ERROR;

@@ -124,12 +124,14 @@ bool ReadFoldedNames(const std::string& hostDir) {
 }
 
 // MatchDirEntry, also telling whether hostDir was seen to be there.
-bool MatchInDir(const std::string& hostDir, const std::string& name, std::string* found, bool* dirSeen) {
+bool MatchInDir(const std::string& hostDir, const std::string& name, std::string* found, bool* dirSeen,
+                unsigned* mode) {
     struct stat info;
     *dirSeen = false;
     if (lstat(HostChild(hostDir, name).c_str(), &info) == 0) {
         *found = name;
         *dirSeen = true;
+        *mode = info.st_mode;
         return true;
     }
     bool cached = foldedNames.valid && foldedNames.dir == hostDir;
@@ -146,8 +148,10 @@ bool MatchInDir(const std::string& hostDir, const std::string& name, std::string
         if (!current || !ReadFoldedNames(hostDir)) return false;
         match = foldedNames.byFolded.find(Folded(name.c_str()));
         if (match == foldedNames.byFolded.end()) return false;
+        info.st_mode = 0;  // not looked at: the caller asks itself
     }
     *found = match->second;
+    *mode = info.st_mode;
     return true;
 }
 
@@ -155,7 +159,8 @@ bool MatchInDir(const std::string& hostDir, const std::string& name, std::string
 
 bool MatchDirEntry(const std::string& hostDir, const std::string& name, std::string* found) {
     bool dirSeen = false;
-    return MatchInDir(hostDir, name, found, &dirSeen);
+    unsigned mode = 0;
+    return MatchInDir(hostDir, name, found, &dirSeen, &mode);
 }
 
 void NoteNameAdded(const std::string& hostDir, const std::string& name) {
@@ -213,9 +218,10 @@ int ResolveOs2Path(const char* os2Path, HostPath* out, bool matchLast) {
     out->parentHost = dir;
     out->lastFound = parts.empty();
     bool dirSeen = false;  // the directory of the last component was seen there
+    out->lastMode = 0;
     if (!parts.empty()) {
         std::string found;
-        if (matchLast && MatchInDir(dir, parts.back(), &found, &dirSeen)) {
+        if (matchLast && MatchInDir(dir, parts.back(), &found, &dirSeen, &out->lastMode)) {
             parts.back() = found;
             out->lastFound = true;
         }

@@ -12,6 +12,7 @@ struct HostPath {
     std::string lastName;    // the last component as found or given; "" for the drive root
     std::string os2Rest;     // the resolved path below the root, OS/2 form, disk case; "" root
     bool lastFound;          // the last component exists on disk
+    unsigned lastMode;       // its st_mode as lstat gave it when found, else 0
 };
 
 // 0, 15 (the letter has no drive), 206 (longer than 259 characters, as given

@@ -96,6 +96,25 @@ TEST_F(CopyFaults, ADirectoryThatMayNotBeWrittenIsReported) {
     }
 }
 
+// On a removable drive a target directory that refuses a new file is taken
+// for a full diskette directory: a key tries again, Esc ends the run.
+TEST_F(CopyFaults, ARemovableDriveAsksForAnotherDiskette) {
+    setenv("QENTA_DRIVES", ("A=" + dRoot + ";C=" + cRoot).c_str(), 1);
+    DriveMapInit();
+    LoadBoth();
+    // The source is looked at; every test of the target is refused.
+    hostFaults.callErrno[CALL_OPEN] = EACCES;
+    hostFaults.callPasses[CALL_OPEN] = 1;
+    PushKeys({Key('x'), KEY_ESC});
+    Run(COPY_NORMAL, "A:\\");  // where neither file is yet
+    HostFaultsClear();
+    int asked = 0;
+    for (const std::string& line : heard) asked += line.find("Directory is full, change diskettes") != std::string::npos;
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Names(dRoot), std::set<std::string>{"OUT"});
+    EXPECT_EQ(Marks(), "MM");
+}
+
 TEST_F(CopyFaults, ASourceThatVanishedIsToldAndTheRestKeepTheirMarks) {
     LoadBoth();
     unlink(C("DATA/BIG.DAT").c_str());
