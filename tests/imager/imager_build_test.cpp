@@ -179,6 +179,7 @@ TEST_F(ImagerBuild, ImageOfAShapeNoDriveWritesIsRefusedUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TearDown();  // each case on a directory and drives of its own
         SetUp();
         image = c.block.heads ? Image(c.size, c.block) : std::vector<uint8_t>(c.size, 0);
         MakeDrive('B', "--type 720K --format 720K --boot");
@@ -192,7 +193,6 @@ TEST_F(ImagerBuild, ImageOfAShapeNoDriveWritesIsRefusedUntouched) {
         EXPECT_TRUE(calls.formats.empty());
         EXPECT_TRUE(calls.setCommands.empty());
         EXPECT_EQ(SavedMedium('B'), before);
-        TearDown();
     }
 }
 
@@ -217,6 +217,7 @@ TEST_F(ImagerBuild, PlainFileTargets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TearDown();  // each case on a directory and drives of its own
         SetUp();
         std::string target = Path("target.img");
         if (c.contents >= 0) WriteFile(target, std::vector<uint8_t>(size_t(c.contents), 0x33));
@@ -232,7 +233,6 @@ TEST_F(ImagerBuild, PlainFileTargets) {
             EXPECT_TRUE(calls.writes.empty() && calls.formats.empty());
             EXPECT_NE(out.find("give /f to format it to the image's size"), std::string::npos) << out;
         }
-        TearDown();
     }
 }
 

@@ -69,6 +69,7 @@ TEST_F(ImagerSourceGeometry, MediaReadAsTheirFormatOrForced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TearDown();  // each case on a directory and drives of its own
         SetUp();
         MakeDrive('A', c.drive);
         if (c.boot.heads) LoadBoot(c.boot);
@@ -87,7 +88,6 @@ TEST_F(ImagerSourceGeometry, MediaReadAsTheirFormatOrForced) {
                  c.heads, c.cylinders, c.perTrack);
         EXPECT_NE(out.find(line), std::string::npos) << out;
         ExpectRestored();
-        TearDown();
     }
 }
 
@@ -96,6 +96,7 @@ TEST_F(ImagerSourceGeometry, MediaReadAsTheirFormatOrForced) {
 TEST_F(ImagerSourceGeometry, PlainFileOfNoFormatIsNotPacked) {
     for (size_t size : {size_t(1474559), size_t(512), size_t(1228801)}) {
         SCOPED_TRACE(size);
+        TearDown();  // each case on a directory and drives of its own
         SetUp();
         WriteFile(Path("odd.img"), std::vector<uint8_t>(size, 0x5A));
         setenv(DRIVES_VARIABLE, ("A=" + Path("odd.img")).c_str(), 1);
@@ -104,7 +105,6 @@ TEST_F(ImagerSourceGeometry, PlainFileOfNoFormatIsNotPacked) {
                   std::string::npos) << out;
         RestoreDrive(false);
         EXPECT_EQ(ReadFile(Path("odd.img")), std::vector<uint8_t>(size, 0x5A));
-        TearDown();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "qenta/core/startup.h"
 #include "qenta/listcmds/list_file.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/death_test_dir.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/screen.h"
@@ -35,6 +36,7 @@ protected:
         char pattern[] = "/tmp/qenta-load-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         root = pattern;
+        RemoveInDeathTestChild(root);
         BuildTree();
         std::string map = "C=" + root + "/c;D=" + root + "/d";
         setenv("QENTA_DRIVES", map.c_str(), 1);

@@ -12,6 +12,7 @@
 
 #include "qenta/core/startup.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/death_test_dir.h"
 #include "tests/support/state_reset.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/screen.h"
@@ -27,6 +28,7 @@ protected:
         char pattern[] = "/tmp/qenta_args_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
+        RemoveInDeathTestChild(root);
         for (const char* dir : {"/share", "/share/doc", "/sub", "/inc"})
             ASSERT_EQ(0, mkdir((root + dir).c_str(), 0755));
         setenv("QENTA_DRIVES", ("C=/;D=" + root).c_str(), 1);
