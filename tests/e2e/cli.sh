@@ -75,6 +75,7 @@ check "a start without a terminal exits 1 with the size message" \
 if command -v tmux >/dev/null; then
   mkdir -p "$work/c/EMPTY"
   sock=cli$$
+  export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
   tmux -L "$sock" new-session -d -x 80 -y 25 \
     "cd '$work/c/EMPTY' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' 'c:\\empty\\*.xyz'; echo rc=\$? > '$work/rc'; sleep 30"
   for _ in $(seq 50); do

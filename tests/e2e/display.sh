@@ -13,6 +13,7 @@ QENTA_BIN=$(realpath "${QENTA_BIN:?}")
 runs=0
 SOCKET="qenta_display_$$_0"
 work=$(mktemp -d /tmp/qenta-display-XXXXXX)
+export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 cleanup() {
     for n in $(seq 0 "$runs"); do tmux -L "qenta_display_$$_$n" kill-server 2>/dev/null || true; done

@@ -13,8 +13,10 @@ DRIVER="${BUILD_DIR:?}/tests/test_screen"
 command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
 
 SOCKET="qenta_term_$$"
+work=$(mktemp -d)
+export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; }
+cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 fail() {
@@ -141,8 +143,7 @@ state=$(tmx display-message -p '#{alternate_on} #{cursor_flag}')
 
 # --- xterm: Alt sends Esc while the full screen is up, and the user's mode
 # comes back at the end ------------------------------------------------------
-OUTPUT="$(mktemp)"
-trap 'cleanup; rm -f "$OUTPUT"' EXIT
+OUTPUT="$work/output"
 tmx pipe-pane -o "cat > '$OUTPUT'"
 run_driver "TERM=xterm-256color"
 tmx send-keys Escape

@@ -7,6 +7,7 @@ set -u
 command -v tmux >/dev/null || { echo "skipped: no tmux"; exit 0; }
 work=$(mktemp -d /tmp/imager_terminal.XXXXXX)
 sock="imager_terminal_$$"
+export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -5,6 +5,8 @@
 # TRIES (polls of 0.1 s a check makes before it fails).
 command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
 : "${TRIES:=100}"
+# The server's socket goes in the script's own directory, not in /tmp.
+export TMUX_TMPDIR="$work"
 
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 cleanup() {
