@@ -1,0 +1,232 @@
+// MOVE on files on disk: a rename on one file system (also into a directory
+// made after the Create question), a copy and a delete across file systems
+// and after a cross-device answer, the three questions with each answer, and
+// the faults of a move across: a full disk and an I/O error in the middle
+// leave the source whole and no partial target. The moved entries take the
+// erased mark and the target's path.
+#include "ops_fixture.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "qenta/fileops/move_command.h"
+#include "qenta/fileops/progress_window.h"
+
+namespace {
+
+class MoveTest : public OpsTest {
+protected:
+    void SetUp() override {
+        OpsTest::SetUp();
+        // No percentage over a file, and no keys read for it.
+        fileProgress.quietMs = 1 << 30;
+    }
+    static void Move(int variant, const std::string& words) {
+        char argument[300];
+        snprintf(argument, sizeof argument, "%s", words.c_str());
+        MoveMarked(variant, argument);
+    }
+    // The names in a host directory (temporary names left behind show).
+    static std::string Listing(const std::string& dir) {
+        std::string all;
+        for (const std::string& name : Names(dir)) all += name + " ";
+        return all;
+    }
+};
+
+TEST_F(MoveTest, OnOneFileSystemTheFilesAreRenamedIntoADirectoryMadeAfterTheQuestion) {
+    Put("c/DATA/A.TXT", "a");
+    Put("c/DATA/B.TXT", "b");
+    LoadAndMark("C:\\DATA\\*.*");
+    Letter('y');
+    Move(MOVE_NORMAL, "C:\\New");
+    EXPECT_TRUE(Asked("does not exist.  Create y/n/g?"));
+    EXPECT_EQ(Content(cRoot + "/New/A.TXT"), "a");
+    EXPECT_EQ(Content(cRoot + "/New/B.TXT"), "b");
+    EXPECT_EQ(Listing(cRoot + "/DATA"), "");
+    EXPECT_EQ(hostFaults.callCount[CALL_RENAME], 2);
+    EXPECT_EQ(hostFaults.callCount[CALL_WRITE], 0);
+    EXPECT_EQ(MarkOf("A.TXT"), MARK_ERASED);
+    EXPECT_EQ(FullNameOf("A.TXT"), "C:\\New\\A.TXT");
+    EXPECT_EQ(FullNameOf("B.TXT"), "C:\\New\\B.TXT");
+    EXPECT_EQ(fileList.markedCount, 0);
+    // A moved entry is not marked again by Get SAFEMARK.
+    GetSafeMarks();
+    EXPECT_EQ(fileList.markedCount, 0);
+}
+
+TEST_F(MoveTest, AcrossFileSystemsTheFileIsCopiedThenTheSourceDeleted) {
+    if (!MountE(1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
+    Put("c/DATA/A.TXT", std::string(50000, 'a'));
+    LoadAndMark("C:\\DATA\\A.TXT");
+    Move(MOVE_NORMAL, "E:\\");
+    EXPECT_EQ(Content(other.dir + "/A.TXT"), std::string(50000, 'a'));
+    EXPECT_FALSE(Exists(cRoot + "/DATA/A.TXT"));
+    EXPECT_EQ(FullNameOf("A.TXT"), "E:\\A.TXT");
+    EXPECT_EQ(MarkOf("A.TXT"), MARK_ERASED);
+}
+
+TEST_F(MoveTest, ACrossDeviceAnswerOnOneDriveLetterTakesTheCopy) {
+    // One drive letter can span a mount point: the rename says so.
+    Put("c/A.TXT", "data");
+    LoadAndMark("C:\\A.TXT");
+    hostFaults.callErrno[CALL_RENAME] = EXDEV;
+    Move(MOVE_NORMAL, "D:\\");
+    EXPECT_EQ(Content(dRoot + "/A.TXT"), "data");
+    EXPECT_FALSE(Exists(cRoot + "/A.TXT"));
+    EXPECT_EQ(MarkOf("A.TXT"), MARK_ERASED);
+}
+
+TEST_F(MoveTest, NormalOntoAnExistingTargetAsksAndReplacesOnlyOnForce) {
+    for (char answer : {'B', 'F', 'Q'}) {
+        SCOPED_TRACE(answer);
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        Put("c/A.TXT", "new");
+        Put("c/Z.TXT", "next");
+        Put("d/A.TXT", "old");
+        ASSERT_EQ(LoadFromString("C:\\A.TXT C:\\Z.TXT ", 0), 1);
+        MarkAll();
+        MemClearRecords();
+        Letter(answer);
+        Move(MOVE_NORMAL, "D:\\");
+        EXPECT_TRUE(Asked("D:\\A.TXT - File has a target with same name!!"));
+        EXPECT_EQ(Content(dRoot + "/A.TXT"), answer == 'F' ? "new" : "old");
+        EXPECT_EQ(Exists(cRoot + "/A.TXT"), answer != 'F');
+        // Bypass and Force go on with the next file, Quit ends MOVE.
+        EXPECT_EQ(Exists(dRoot + "/Z.TXT"), answer != 'Q');
+        // The old target was replaced by the rename, never deleted first.
+        EXPECT_EQ(hostFaults.callCount[CALL_UNLINK], 0);
+        HostFaultsClear();
+        for (const char* f : {"/c/A.TXT", "/c/Z.TXT", "/d/A.TXT", "/d/Z.TXT"}) unlink((root + f).c_str());
+    }
+}
+
+TEST_F(MoveTest, ReplaceAsksOnlyAboutAReadonlyTarget) {
+    Put("c/A.TXT", "new a");
+    Put("c/B.TXT", "new b");
+    Put("d/A.TXT", "old a");
+    std::string readonlyTarget = Put("d/B.TXT", "old b");
+    chmod(readonlyTarget.c_str(), 0444);
+    LoadAndMark("C:\\A.TXT C:\\B.TXT");
+    Letter('B');  // Bypass the readonly one
+    Move(MOVE_REPLACE, "D:\\");
+    EXPECT_FALSE(Asked("D:\\A.TXT - Target file exists"));
+    EXPECT_TRUE(Asked("D:\\B.TXT - Target file exists and is ReadOnly!!"));
+    EXPECT_EQ(Content(dRoot + "/A.TXT"), "new a");
+    EXPECT_EQ(Content(dRoot + "/B.TXT"), "old b");
+    EXPECT_EQ(Content(cRoot + "/B.TXT"), "new b");
+    EXPECT_EQ(MarkOf("B.TXT"), Marked());
+    // Force clears the target's readonly bit and replaces it.
+    Letter('F');
+    Move(MOVE_REPLACE, "D:\\");
+    EXPECT_EQ(Content(dRoot + "/B.TXT"), "new b");
+    EXPECT_FALSE(Exists(cRoot + "/B.TXT"));
+}
+
+TEST_F(MoveTest, AReadonlySourceForcedAndThenBypassedKeepsItsReadonlyBit) {
+    std::string source = Put("c/RO.TXT", "ro");
+    Put("d/RO.TXT", "there");
+    chmod(source.c_str(), 0444);
+    LoadAndMark("C:\\RO.TXT");
+    Letter('F');  // Force at the source question
+    Letter('B');  // Bypass at the target question
+    Move(MOVE_NORMAL, "D:\\");
+    EXPECT_TRUE(Asked("C:\\RO.TXT - Marked file is Readonly!!"));
+    struct stat info;
+    ASSERT_EQ(stat(source.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+    EXPECT_EQ(Content(dRoot + "/RO.TXT"), "there");
+}
+
+TEST_F(MoveTest, AFileMovedIntoItsOwnDirectoryEndsMove) {
+    Put("c/A.TXT", "a");
+    Put("c/SUB/B.TXT", "b");
+    Put("c/SUB/C.TXT", "c");
+    ASSERT_EQ(LoadFromString("C:\\A.TXT C:\\SUB\\B.TXT C:\\SUB\\C.TXT ", 0), 1);
+    MarkAll();
+    Move(MOVE_NORMAL, "C:\\SUB");
+    EXPECT_EQ(Content(cRoot + "/SUB/A.TXT"), "a");
+    EXPECT_EQ(MarkOf("B.TXT"), Marked());
+    EXPECT_EQ(MarkOf("C.TXT"), Marked());
+    char quit[] = "QUIT C:\\SUB";
+    MoveCommand(quit);
+}
+
+TEST_F(MoveTest, AFullDiskOrAnIOErrorInTheMiddleLeavesTheSourceAndNoPartialTarget) {
+    if (!MountE(1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Case {
+        int err;
+        const char* shown;
+        KeyCode answer;
+    };
+    const Case cases[] = {
+        {ENOSPC, "Diskette is Full, change diskettes", KEY_ESC},
+        {EIO, "Disk is defective or may need formatting", KeyCode('c')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        std::string source = Put("c/BIG.DAT", std::string(200000, 'b'));
+        Put("e/BIG.DAT", "the old target");
+        ASSERT_EQ(LoadFromString("C:\\BIG.DAT ", 0), 1);
+        MarkAll();
+        MemClearRecords();
+        hostFaults.writeErrno = c.err;
+        hostFaults.writeFaultOffset = 100000;
+        Key(c.answer);
+        Move(MOVE_REPLACE, "E:\\");
+        EXPECT_TRUE(Asked(c.shown));
+        EXPECT_EQ(Content(source), std::string(200000, 'b'));
+        EXPECT_EQ(Content(other.dir + "/BIG.DAT"), "the old target");
+        EXPECT_EQ(Listing(other.dir), "BIG.DAT ");
+        EXPECT_EQ(MarkOf("BIG.DAT"), Marked());
+        HostFaultsClear();
+    }
+}
+
+TEST_F(MoveTest, AFileThatDoesNotFitIsAskedAboutAndContinueLeavesIt) {
+    if (!MountE(256)) GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::string big = Put("c/BIG.DAT", std::string(400000, 'b'));
+    Put("c/SMALL.DAT", "s");
+    LoadAndMark("C:\\BIG.DAT C:\\SMALL.DAT");
+    Letter('C');  // Continue with the next file
+    Move(MOVE_NORMAL, "E:\\");
+    EXPECT_TRUE(Asked("E:\\BIG.DAT will not fit, disk is near full!"));
+    EXPECT_EQ(Content(big).size(), 400000u);
+    EXPECT_FALSE(Exists(other.dir + "/BIG.DAT"));
+    EXPECT_EQ(Content(other.dir + "/SMALL.DAT"), "s");
+    EXPECT_EQ(MarkOf("BIG.DAT"), Marked());
+    EXPECT_EQ(MarkOf("SMALL.DAT"), MARK_ERASED);
+}
+
+TEST_F(MoveTest, ARenameTheFileSystemRefusesIsShownAndTheFileStays) {
+    Put("c/A.TXT", "a");
+    LoadAndMark("C:\\A.TXT");
+    hostFaults.callErrno[CALL_RENAME] = EACCES;
+    Letter(' ');
+    Move(MOVE_NORMAL, "D:\\");
+    EXPECT_TRUE(Asked("Access Denied, file not moved"));
+    EXPECT_EQ(Content(cRoot + "/A.TXT"), "a");
+    EXPECT_FALSE(Exists(dRoot + "/A.TXT"));
+    EXPECT_EQ(MarkOf("A.TXT"), Marked());
+}
+
+TEST_F(MoveTest, FromTheMenuTheTargetIsAskedAndTheWindowWaitsForAKey) {
+    options.THERMO = 'Y';
+    Put("c/A.TXT", "a");
+    LoadAndMark("C:\\A.TXT");
+    Type("d:\\Moved");
+    Letter('y');      // create it
+    Key(KeyCode(0x3B00));
+    char none[1] = "";
+    MoveMarked(MOVE_NORMAL, none);
+    EXPECT_TRUE(Asked("Move marked files to?"));
+    EXPECT_TRUE(Asked("Total Files"));
+    EXPECT_EQ(Content(dRoot + "/Moved/A.TXT"), "a");
+    EXPECT_EQ(mainLoop.pendingKey, KeyCode(0x3B00));
+    mainLoop.pendingKey = 0;
+}
+
+}  // namespace
