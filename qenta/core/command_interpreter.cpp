@@ -10,18 +10,18 @@
 #include "qenta/core/help_window.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/base/text_scan.h"
+#include "qenta/fileops/attribute_command.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"
+#include "qenta/fileops/move_command.h"
 #include "qenta/fileops/rename_command.h"
+#include "qenta/fileops/subcopy_command.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/lists.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/listcmds/sort.h"
 
-void MovePlaceholder(char*) {}
-void AttributePlaceholder(char*) {}
-void SubcopyPlaceholder(char*) {}
 
 // The order is part of the abbreviation rule: a word matches the first row
 // it begins, so C is COMMAND and S is SHELL.
@@ -34,10 +34,10 @@ CommandRow CommandTable[COMMAND_COUNT + 1] = {
     {"REFRESH  ", RefreshCommand},
     {"COPY     ", CopyHandler},
     {"ERASE    ", EraseCommand},
-    {"MOVE     ", MovePlaceholder},
-    {"ATTRIBUTE", AttributePlaceholder},
+    {"MOVE     ", MoveCommand},
+    {"ATTRIBUTE", AttributeCommand},
     {"RENAME   ", RenameCommand},
-    {"SUBCOPY  ", SubcopyPlaceholder},
+    {"SUBCOPY  ", SubcopyHandler},
     {"TOP      ", TopCommand},
     {"BOTTOM   ", BottomCommand},
     {"PAGEUP   ", PageUpCommand},

@@ -46,6 +46,3 @@ int RunFunctionKey(KeyCode key);
 
 // Commands whose work is built elsewhere later: each is recognised and
 // does nothing until its own handler takes its row.
-void MovePlaceholder(char* argument);
-void AttributePlaceholder(char* argument);
-void SubcopyPlaceholder(char* argument);

@@ -15,9 +15,12 @@
 #include "qenta/core/loader.h"
 #include "qenta/core/main_loop.h"
 #include "qenta/core/program_exit.h"
+#include "qenta/fileops/attribute_command.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"
+#include "qenta/fileops/move_command.h"
 #include "qenta/fileops/rename_command.h"
+#include "qenta/fileops/subcopy_command.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/ui/menu.h"
@@ -114,7 +117,10 @@ int QentaMain(int argc, char** argv) {
     // The operations behind the buttons, one line each.
     menuBarButtons[COPY_BUTTON].handler = CopyCommand;
     menuBarButtons[ERASE_BUTTON].handler = EraseMarked;
+    menuBarButtons[MOVE_BUTTON].handler = MoveMarked;
+    menuBarButtons[ATTRIBUTE_BUTTON].handler = ChangeAttributes;
     menuBarButtons[RENAME_BUTTON].handler = RenameMarked;
+    menuBarButtons[SUBCOPY_BUTTON].handler = SubcopyCommand;
     // 0: nothing was loaded, the list window is not drawn before the first key.
     MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, loaded != 0);
     ClearScreen();
