@@ -57,6 +57,8 @@ protected:
         HostFaultsClear();
         keyAction = KeyAction{};
         ClearFileList();
+        // The process may stand in a directory of E: (a search went there).
+        if (chdir("/") != 0) ADD_FAILURE() << "chdir /";
         UnmountSmallFs(&other);
         DriveFixture::TearDown();
     }
