@@ -210,7 +210,7 @@ int HostDelete(const char* os2Path) {
     return NO_ERROR;
 }
 
-int HostRenameNoReplace(const char* fromHost, const char* toHost) {
+static int RenameNoReplaceCall(const char* fromHost, const char* toHost) {
     // An injected fault stands for the kernel's answer, so that a test can
     // also send the rename down the link-and-unlink way.
     if (Failed(CALL_RENAME) == 0 &&
@@ -223,12 +223,31 @@ int HostRenameNoReplace(const char* fromHost, const char* toHost) {
     return OsErrorForPath(errno, errno == ENOENT ? fromHost : toHost);
 }
 
-int HostRenameReplacing(const char* fromHost, const char* toHost) {
+static int RenameReplacingCall(const char* fromHost, const char* toHost) {
     if (Failed(CALL_RENAME) != 0) return OsErrorForPath(errno, toHost);
     if (rename(fromHost, toHost) == 0) return NO_ERROR;
     if (errno == EXDEV) return ERROR_NOT_SAME_DEVICE;
     if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR) return ERROR_ACCESS_DENIED;
     return OsErrorForPath(errno, errno == ENOENT ? fromHost : toHost);
+}
+
+// A name renamed in is entered in the look-up's record of its directory
+// (path_resolve.h), so that a MOVE of many files into one directory does not
+// read it again for each file.
+static int NotedRename(int rc, const char* toHost) {
+    if (rc != NO_ERROR) return rc;
+    std::string to = toHost;
+    size_t slash = to.find_last_of('/');
+    if (slash != std::string::npos) NoteNameAdded(slash == 0 ? "/" : to.substr(0, slash), to.substr(slash + 1));
+    return rc;
+}
+
+int HostRenameNoReplace(const char* fromHost, const char* toHost) {
+    return NotedRename(RenameNoReplaceCall(fromHost, toHost), toHost);
+}
+
+int HostRenameReplacing(const char* fromHost, const char* toHost) {
+    return NotedRename(RenameReplacingCall(fromHost, toHost), toHost);
 }
 
 int HostMove(const char* fromOs2, const char* toOs2) {
