@@ -11,11 +11,6 @@ bench=$build/bench/bench_qenta_list_commands
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-for top in $(seq -w 0 9); do
-  for sub in $(seq -w 0 99); do
-    d=$tree/TOP$top/dir_$sub
-    mkdir -p "$d"
-    (cd "$d" && touch FILE{00..49}.DAT long_file_name_{00..49}.text)
-  done
-done
+source "$here/bench/lib/tree.sh"
+make_tree "$tree" 100000
 "$bench" "$tree"

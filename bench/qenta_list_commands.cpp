@@ -1,7 +1,8 @@
 // The list commands on large lists, three figures:
 //  - REFRESH of a tree (mapped as C:) against the first load of the same
 //    source with its default sort (best of five each, warm cache);
-//  - Deldup of 100,000 and 1,000,000 lines, half of them duplicates;
+//  - Deldup of 100,000 and 1,000,000 lines, half of them duplicates (best
+//    of three each);
 //  - the marked-files run of COMMAND over 1,000 files: the command processor
 //    of each call records its parent, which must be this program for every
 //    call (one fork and exec per command), and the time per command is
@@ -16,6 +17,7 @@
 
 #include <spawn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,7 +159,11 @@ int main(int argc, char** argv) {
         if (f < refresh) refresh = f;
     }
     int entries = fileList.entryCount;
-    double small = Deldup(100000), large = Deldup(1000000);
+    double small = 1e9, large = 1e9;
+    for (int r = 0; r < 3; r++) {
+        small = std::min(small, Deldup(100000));
+        large = std::min(large, Deldup(1000000));
+    }
 
     char work[] = "/tmp/qenta-bench-run-XXXXXX";
     if (mkdtemp(work) == nullptr) return 2;

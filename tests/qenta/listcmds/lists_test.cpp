@@ -94,6 +94,26 @@ TEST_F(ListsTest, TheMenuWhenTheWordNamesNoItemAndMenuToStay) {
     EXPECT_EQ(std::string(80, ' '), MemRowText(6));
 }
 
+TEST_F(ListsTest, ClearAndMoreAfterNewDirInTheSameMenuLoadsThatDirectoryAgain) {
+    Tree();
+    Load("C:\\A\\*.*");
+    options.MENUTOSTAY = 'Y';
+    ASSERT_EQ(0, HostSetCurrentDir("C:\\B"));
+    fileList.cursorLine = LineOf("SUB");
+    MakeFile("A/SUB/LATER.TXT");
+    // NewDir on SUB, then Clear & More asks nothing: SUB again, and current.
+    Keys({static_cast<KeyCode>(0x3100 | 'N'), static_cast<KeyCode>(0x2E00 | 'C'), KEY_ESC});
+    Lists("");
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_GE(LineOf("DEEP.TXT"), 0);
+    EXPECT_GE(LineOf("LATER.TXT"), 0);
+    EXPECT_EQ(-1, LineOf("ONE.TXT"));
+    char current[264];
+    ASSERT_EQ(1, CurDir(current, 3));
+    EXPECT_STREQ("A\\SUB", current);
+    EXPECT_EQ(0, strncmp(startup.RefreshString, "C:\\A\\SUB\\*.*", 12)) << startup.RefreshString;
+}
+
 TEST_F(ListsTest, WriteListAndExListByteForByte) {
     options.SHOWDIRS = 'N';
     Tree();
