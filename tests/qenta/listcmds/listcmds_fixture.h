@@ -33,6 +33,7 @@
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
+#include "tests/support/state_reset.h"
 
 
 inline void Keys(std::initializer_list<KeyCode> keys) {
@@ -69,6 +70,7 @@ private:
 class ListCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGlobalState();
         savedOptions = options;
         char pattern[] = "/tmp/qenta-listcmds-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
