@@ -13,6 +13,7 @@ constexpr int ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr int ERROR_ACCESS_DENIED = 5;
 constexpr int ERROR_INVALID_HANDLE = 6;
 constexpr int ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr int ERROR_BAD_ENVIRONMENT = 10;
 constexpr int ERROR_INVALID_DRIVE = 15;
 constexpr int ERROR_NOT_SAME_DEVICE = 17;
 constexpr int ERROR_NO_MORE_FILES = 18;

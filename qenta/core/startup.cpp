@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qenta/config/options_block.h"
 #include "qenta/base/memory.h"
+#include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
@@ -23,6 +23,8 @@
 #include "qenta/fileops/subcopy_command.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/sort.h"
+#include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_errors.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -103,6 +105,9 @@ int QentaMain(int argc, char** argv) {
     GetCountry();
     SetPrompt();
     ParseCommandLine(argc, argv, startup.SourceString);
+    // A map that cannot be read must not become another one: the user meant
+    // a tree, and the whole root file system is not it.
+    if (const char* problem = DriveMapProblem()) FatalError(ERROR_BAD_ENVIRONMENT, "%s\n", problem);
     TakeScreen();
     ClearScreen();
     if (options.LOGO == 'Y') ShowBanner();

@@ -80,6 +80,25 @@ void ChooseCurrentDrive() {
     }
 }
 
+// The host directory of one LETTER=DIRECTORY piece, a relative one taken from
+// the working directory; false with the reason in driveMap.problem.
+bool PairRoot(const std::string& pair, std::string* root) {
+    char letter = pair.size() >= 2 ? pair[0] & ~0x20 : 0;
+    if (letter < 'A' || letter > 'Z' || pair[1] != '=' || pair.size() < 3) {
+        driveMap.problem = "QENTA_DRIVES: \"" + pair + "\" is not a LETTER=DIRECTORY pair";
+        return false;
+    }
+    *root = pair.substr(2);
+    if ((*root)[0] == '/') return true;
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) {
+        driveMap.problem = "QENTA_DRIVES: \"" + pair + "\" is relative, and the working directory cannot be read";
+        return false;
+    }
+    *root = std::string(cwd) + "/" + *root;
+    return true;
+}
+
 // Index 0.. of an OS/2 drive number (1 for A:, 0 current), or -1.
 int DriveIndexOf(int drive) {
     DriveMapEnsure();
@@ -100,28 +119,39 @@ void FollowWithProcessDir() {
 
 bool DriveMapParse(const char* text) {
     ClearMap();
+    driveMap.problem.clear();
     bool any = false;
     const char* piece = text;
     while (piece != nullptr && *piece != '\0') {
         const char* end = strchr(piece, ';');
         std::string pair(piece, end ? size_t(end - piece) : strlen(piece));
         piece = end ? end + 1 : nullptr;
-        if (pair.size() < 3 || pair[1] != '=') continue;
-        char letter = pair[0] & ~0x20;
-        if (letter < 'A' || letter > 'Z' || pair[2] != '/') continue;
-        int d = letter - 'A';
+        if (pair.empty()) continue;
+        std::string root;
+        if (!PairRoot(pair, &root)) {
+            ClearMap();
+            return false;
+        }
+        int d = (pair[0] & ~0x20) - 'A';
         driveMap.mapped[d] = true;
-        driveMap.hostRoot[d] = NormalHostDir(pair.substr(2));
+        driveMap.hostRoot[d] = NormalHostDir(root);
         any = true;
     }
+    if (!any) driveMap.problem = "QENTA_DRIVES maps no drive";
     return any;
 }
 
 void DriveMapInit() {
     const char* text = getenv("QENTA_DRIVES");
-    if (text == nullptr || !DriveMapParse(text)) DriveMapParse("C=/");
+    if (text == nullptr || *text == '\0') text = "C=/";
+    DriveMapParse(text);
     ChooseCurrentDrive();
     driveMap.initialized = true;
+}
+
+const char* DriveMapProblem() {
+    DriveMapEnsure();
+    return driveMap.problem.empty() ? nullptr : driveMap.problem.c_str();
 }
 
 void DriveMapEnsure() {

@@ -14,19 +14,26 @@ struct DriveMap {
     std::string currentDir[DRIVE_COUNT];  // below the root, OS/2 form with the disk's case; "" at the root
     int currentDrive;                     // 0 for A:
     bool initialized;                     // read from the environment once, on first use
+    std::string problem;                  // why QENTA_DRIVES was refused; "" when it was not
 };
 extern DriveMap driveMap;
 
 // (Re)reads QENTA_DRIVES (unset or empty: C=/) and takes the current drive
 // and its directory from the working directory: the mapping with the longest
-// prefix, else the first mapped drive at its root. Tests call it again after
-// changing the variable.
+// prefix, else the first mapped drive at its root. A map that cannot be read
+// maps no drive at all (never C=/ in its place) and leaves its reason in
+// `problem`. Tests call it again after changing the variable.
 void DriveMapInit();
 // DriveMapInit unless it has run: every call of the layer starts with it.
 void DriveMapEnsure();
-// Parses one map text ("C=/;D=/data") into driveMap, without touching the
-// current drive; false when it holds no usable pair.
+// Parses one map text ("C=/;D=data") into driveMap, without touching the
+// current drive. A relative directory is taken from the working directory;
+// empty pieces between semicolons are passed over. False, with the reason in
+// `problem` and no drive mapped, when a piece is not LETTER=DIRECTORY or no
+// piece maps a drive.
 bool DriveMapParse(const char* text);
+// Why QENTA_DRIVES was refused (start-up prints it and ends), or null.
+const char* DriveMapProblem();
 
 bool DriveMapped(int drive);  // drive 0 for A:
 

@@ -73,25 +73,61 @@ TEST_F(PathTest, LongRelativePathCountsWithItsCurrentDirectory) {
     EXPECT_EQ(ResolveOs2Path(std::string(30, 'y').c_str(), &path, true), ERROR_FILENAME_EXCED_RANGE);
 }
 
-TEST(DriveMapTest, ParsesPairsAndDefaultsToRoot) {
+TEST(DriveMapTest, ParsesPairsAndDefaultsToRootOnlyWhenUnset) {
     unsetenv("QENTA_DRIVES");
     DriveMapInit();
     EXPECT_TRUE(DriveMapped(2));
     EXPECT_EQ(driveMap.hostRoot[2], "/");
     EXPECT_FALSE(DriveMapped(3));
+    EXPECT_EQ(DriveMapProblem(), nullptr);
 
-    EXPECT_TRUE(DriveMapParse("d=/tmp/;junk;A=/nonexistent/floppy;9=/x;B=relative"));
+    EXPECT_TRUE(DriveMapParse("d=/tmp/;;A=/nonexistent/floppy;"));
     EXPECT_TRUE(DriveMapped(3));
     EXPECT_TRUE(DriveMapped(0));
-    EXPECT_FALSE(DriveMapped(1));  // a relative directory is no mapping
     EXPECT_FALSE(DriveMapped(2));
     EXPECT_EQ(driveMap.hostRoot[3], "/tmp");
 
-    setenv("QENTA_DRIVES", "nonsense", 1);
-    DriveMapInit();
-    EXPECT_TRUE(DriveMapped(2));
+    // A map that cannot be read maps nothing: the whole root file system is
+    // never put in place of the tree the user named.
+    struct Refused {
+        const char* map;
+        const char* problem;
+    } refused[] = {
+        {"C=/tmp;junk", "QENTA_DRIVES: \"junk\" is not a LETTER=DIRECTORY pair"},
+        {"9=/x", "QENTA_DRIVES: \"9=/x\" is not a LETTER=DIRECTORY pair"},
+        {"C=", "QENTA_DRIVES: \"C=\" is not a LETTER=DIRECTORY pair"},
+        {"C:/tmp", "QENTA_DRIVES: \"C:/tmp\" is not a LETTER=DIRECTORY pair"},
+        {";", "QENTA_DRIVES maps no drive"},
+    };
+    for (const Refused& c : refused) {
+        setenv("QENTA_DRIVES", c.map, 1);
+        DriveMapInit();
+        ASSERT_NE(DriveMapProblem(), nullptr) << c.map;
+        EXPECT_STREQ(DriveMapProblem(), c.problem);
+        for (int d = 0; d < DRIVE_COUNT; d++) EXPECT_FALSE(DriveMapped(d)) << c.map << " " << d;
+        EXPECT_EQ(HostSetDefaultDisk(3), ERROR_INVALID_DRIVE) << c.map;
+    }
     unsetenv("QENTA_DRIVES");
     DriveMapInit();
+    EXPECT_EQ(DriveMapProblem(), nullptr);
+}
+
+TEST_F(PathTest, ARelativeDirectoryInTheMapIsTakenFromTheWorkingDirectory) {
+    MakeDir("t100k");
+    MakeDir("t100k/SUB");
+    MakeFile("t100k/SUB/ONE.TXT");
+    ASSERT_EQ(chdir(cRoot.c_str()), 0);
+    setenv("QENTA_DRIVES", "E=t100k;F=./t100k/SUB/", 1);
+    DriveMapInit();
+    EXPECT_EQ(DriveMapProblem(), nullptr);
+    EXPECT_EQ(driveMap.hostRoot[4], cRoot + "/t100k");
+    EXPECT_EQ(driveMap.hostRoot[5], cRoot + "/t100k/SUB");
+    HostPath path;
+    ASSERT_EQ(ResolveOs2Path("E:\\SUB\\ONE.TXT", &path, false), NO_ERROR);
+    EXPECT_EQ(path.host, cRoot + "/t100k/SUB/ONE.TXT");
+    // The working directory lies in neither drive: the first mapped one at
+    // its root is current.
+    EXPECT_EQ(HostQueryCurrentDisk(), 5);
 }
 
 TEST_F(PathTest, CurrentDriveIsTheLongestPrefixOfTheWorkingDirectory) {
