@@ -3,6 +3,7 @@
 # run as a user would and with no terminal at all: the usage text, bad
 # options each with its line, and /PROFILE with the wrong number of names.
 set -u
+source "$(dirname "$0")/lib/require_tmux.sh"
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,28 +71,49 @@ setsid "$QENTA_BIN" /D </dev/null >"$work/out" 2>&1; rc=$?
 check "a start without a terminal exits 1 with the size message" \
   "[ $rc = 1 ] && grep -q '80 column by 25 row display' '$work/out'"
 
+# A drive map that cannot be read is refused before anything is loaded: the
+# root file system is never searched in place of the tree the user named.
+QENTA_DRIVES='C=/tmp;junk' "$QENTA_BIN" </dev/null >"$work/out" 2>&1; rc=$?
+check "a map with a piece that is no pair exits 10" "[ $rc = 10 ]"
+check "and names the piece" \
+  "grep -qxF 'QENTA_DRIVES: \"junk\" is not a LETTER=DIRECTORY pair' '$work/out'"
+
 # In a real terminal: a start-up that finds nothing says so, and Esc there
 # ends the program with -1 (255 to the shell).
-if command -v tmux >/dev/null; then
-  mkdir -p "$work/c/EMPTY"
-  sock=cli$$
-  export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
-  tmux -L "$sock" new-session -d -x 80 -y 25 \
-    "cd '$work/c/EMPTY' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' 'c:\\empty\\*.xyz'; echo rc=\$? > '$work/rc'; sleep 30"
-  for _ in $(seq 50); do
-    tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
-    grep -q 'No files!!' "$work/screen" && break
-    sleep 0.1
-  done
-  check "nothing found at start-up shows the Esc message" \
-    "sed -n 2p '$work/screen' | grep -qF 'No files!! press <ESC> to quit varodel, any other key to continue.'"
-  check "the message names the searched path" "sed -n 3p '$work/screen' | grep -qF 'C:\\EMPTY\\*.XYZ'"
-  tmux -L "$sock" send-keys Escape
-  for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
-  check "Esc there exits with 255" "grep -qx 'rc=255' '$work/rc'"
-  tmux -L "$sock" kill-server 2>/dev/null
-else
-  echo "skip: tmux not installed"
-fi
+mkdir -p "$work/c/EMPTY"
+sock=cli$$
+export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
+tmux -L "$sock" new-session -d -x 80 -y 25 \
+  "cd '$work/c/EMPTY' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' 'c:\\empty\\*.xyz'; echo rc=\$? > '$work/rc'; sleep 30"
+for _ in $(seq 50); do
+  tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
+  grep -q 'No files!!' "$work/screen" && break
+  sleep 0.1
+done
+check "nothing found at start-up shows the Esc message" \
+  "sed -n 2p '$work/screen' | grep -qF 'No files!! press <ESC> to quit varodel, any other key to continue.'"
+check "the message names the searched path" "sed -n 3p '$work/screen' | grep -qF 'C:\\EMPTY\\*.XYZ'"
+tmux -L "$sock" send-keys Escape
+for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
+check "Esc there exits with 255" "grep -qx 'rc=255' '$work/rc'"
+tmux -L "$sock" kill-server 2>/dev/null
+
+# A relative directory in the map is taken from the working directory.
+mkdir -p "$work/rel"
+: >"$work/rel/ONLYHERE.TXT"
+sock=clirel$$
+tmux -L "$sock" new-session -d -x 80 -y 25 \
+  "cd '$work' && QENTA_DRIVES='C=rel' '$QENTA_BIN'; echo rc=\$? > '$work/rc2'; sleep 30"
+for _ in $(seq 50); do
+  tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
+  grep -q 'Files=' "$work/screen" && break
+  sleep 0.1
+done
+check "C=rel lists the directory rel below the working directory" \
+  "grep -qF 'ONLYHERE TXT' '$work/screen'"
+tmux -L "$sock" send-keys q
+for _ in $(seq 50); do [ -s "$work/rc2" ] && break; sleep 0.1; done
+check "and Q ends it with 0" "grep -qx 'rc=0' '$work/rc2'"
+tmux -L "$sock" kill-server 2>/dev/null
 
 exit $fail

@@ -7,6 +7,7 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
 
+source "$(dirname "$0")/lib/require_tmux.sh"
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
 # A fresh server per run: a new server on a socket whose old server is still
 # shutting down can fail to start.

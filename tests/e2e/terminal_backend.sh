@@ -10,30 +10,10 @@ set -euo pipefail
 
 DRIVER="${BUILD_DIR:?}/tests/test_screen"
 [ -x "$DRIVER" ] || { echo "no driver at $DRIVER"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
 
 SOCKET="qenta_term_$$"
-work=$(mktemp -d)
-export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen ---"
-    tmx capture-pane -p || true
-    exit 1
-}
-
-# Waits until the screen shows the text (a fixed string), at most 5 s.
-wait_for() {
-    for _ in $(seq 50); do
-        tmx capture-pane -p | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "screen never showed: $1"
-}
+work=$(mktemp -d /tmp/qenta-term-XXXXXX)
+source "$(dirname "$0")/lib/tmux_session.sh"
 
 start_shell() {
     tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
@@ -51,8 +31,6 @@ start_shell
 tmx set-option -g default-terminal tmux-256color
 run_driver ""
 
-screen=$(tmx capture-pane -p)
-row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
 [[ "$(row 0)" == "╔"*"╗" ]] || fail "top frame: $(row 0)"
 [[ "$(row 0)" == "╔══════"* ]] || fail "top edge: $(row 0)"
 [[ "$(row 1)" == "║ DRIVER READY"*"║" ]] || fail "frame sides: $(row 1)"
@@ -77,12 +55,13 @@ wait_for "K02 2D00 0008"
 tmx send-keys Up
 wait_for "K03 48E0 0000 80x25"
 tmx resize-window -x 100 -y 30
-sleep 0.3
+wait_tty_size 100 30
 tmx send-keys q
 wait_for "K04 1071 0000 100x30"
 # The new set-up cleared the screen before the key was shown.
 tmx capture-pane -p | grep -qF "K00" && fail "the screen was not set up again after the resize"
 tmx resize-window -x 80 -y 25
+wait_tty_size 80 25
 # Esc [ and a run of digits longer than the input buffer is no key; the
 # reader gives up on it instead of waiting for its end for ever.
 tmx send-keys -l $'\e['"$(printf '1%.0s' $(seq 300))"
@@ -173,6 +152,7 @@ wait_for "EXIT=0"
 # --- too small a terminal: the program's fatal exit gives the terminal back ---
 if [ -n "${QENTA_BIN:-}" ] && [ -x "$QENTA_BIN" ]; then
     tmx resize-window -x 79 -y 25
+    wait_tty_size 79 25
     tmx send-keys "clear; QENTA_DRIVES='C=/tmp' '$QENTA_BIN'; echo EXIT=\$?" Enter
     wait_for "EXIT=1"
     screen=$(tmx capture-pane -p)

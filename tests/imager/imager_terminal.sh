@@ -4,7 +4,7 @@
 # bytes, and the help ends with exit code 0.
 set -u
 : "${TELVARIS_BIN:?}"
-command -v tmux >/dev/null || { echo "skipped: no tmux"; exit 0; }
+source "$(dirname "$0")/../e2e/lib/require_tmux.sh"
 work=$(mktemp -d /tmp/imager_terminal.XXXXXX)
 sock="imager_terminal_$$"
 export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp

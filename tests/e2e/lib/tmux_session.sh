@@ -3,7 +3,7 @@
 # a key sender that waits for the screen to settle first. The sourcing
 # script sets SOCKET and work before it sources this file, and may set
 # TRIES (polls of 0.1 s a check makes before it fails).
-command -v tmux >/dev/null || { echo "tmux is missing (scripts/deps.sh installs it)"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/require_tmux.sh"
 : "${TRIES:=100}"
 # The server's socket goes in the script's own directory, not in /tmp.
 export TMUX_TMPDIR="$work"
@@ -52,6 +52,18 @@ wait_at() {
     done
     fail "row $r column $col: wanted '$text', have '${line:$col:${#text}}'"
 }
+# Waits until the terminal device of the pane has the size: the kernel has
+# then sent the program its SIGWINCH, so a key sent from here on finds the
+# resize noted.
+wait_tty_size() {  # columns, rows
+    local tty
+    tty=$(tmx display-message -p '#{pane_tty}')
+    for _ in $(seq "$TRIES"); do
+        [ "$(stty -F "$tty" size 2>/dev/null)" = "$2 $1" ] && return 0
+        sleep 0.1
+    done
+    fail "the terminal never became $1 x $2"
+}
 # Waits until a file exists.
 wait_file() {
     for _ in $(seq "$TRIES"); do
@@ -74,9 +86,10 @@ settle() {
 }
 
 # press KEY CHECK...: sends one key once the screen has settled, then runs
-# the check; a key that changed nothing within 3 s is sent once more (the
+# the check. A key that changed nothing within 3 s is sent once more (the
 # loop flushes the keyboard after a command, and a key can land in that
-# instant).
+# instant); when that one changes nothing either, the key is lost and the
+# script fails, so a dropped key is never hidden twice.
 press() {
     local k=$1 before
     shift
@@ -87,6 +100,8 @@ press() {
     if [ "$(screen)" = "$before" ]; then
         echo "note: '$k' had no effect, sent again"
         tmx send-keys "$k"
+        (TRIES=30; "$@") >/dev/null && return 0
+        [ "$(screen)" = "$before" ] && fail "'$k' had no effect when sent twice"
     fi
     "$@"
 }

@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@ const std::string PUSH = "\x1b[>" + std::to_string(KITTY_FLAGS) + "u";
 const std::string POP = "\x1b[<u";
 const char KITTY_QUERY[] = "\x1b[?u";
 const char KITTY_ANSWER[] = "\x1b[?0u\x1b[?62;22c";
+const char LEGACY_ANSWER[] = "\x1b[?62;22c";  // the device attributes only
 
 enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY, FLUSH_AFTER_SHIFT };
 
@@ -55,11 +58,15 @@ enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_
     if (scenario == WAIT_FOR_SIGNAL)
         for (;;) pause();
     if (scenario == FLUSH_AFTER_SHIFT) {
-        // Shift pressed; what follows within 300 ms is flushed unread, and
-        // the state after it is the exit code.
+        // Shift pressed; once the test has seen it read, it sends what is
+        // to be flushed unread, and the state after the flush is the exit
+        // code.
         KeyCode none = 0;
         Shifted(&none);
-        usleep(300000);
+        WriteText("SHIFTED", 7, 0x07, Pos(1, 0));
+        ScreenFlush();
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        poll(&input, 1, 5000);
         FlushKbd();
         ShiftCheck();
         exit(screenState.shiftMode);
@@ -71,7 +78,9 @@ enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_
 
 class KittyTerminal : public ::testing::Test {
 protected:
-    void Start(Scenario scenario) {
+    // answer: what the terminal replies to the start-up queries; without the
+    // kitty part no flags are pushed.
+    void Start(Scenario scenario, const char* answer = KITTY_ANSWER) {
         winsize size = {};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -79,8 +88,10 @@ protected:
         ASSERT_GE(child, 0);
         if (child == 0) RunBackend(scenario);
         ASSERT_NE(WaitFor(KITTY_QUERY), std::string::npos) << Shown();
-        ASSERT_EQ(write(master, KITTY_ANSWER, strlen(KITTY_ANSWER)), static_cast<ssize_t>(strlen(KITTY_ANSWER)));
-        ASSERT_NE(WaitFor(PUSH), std::string::npos) << Shown();
+        Send(answer);
+        if (answer == KITTY_ANSWER) {
+            ASSERT_NE(WaitFor(PUSH), std::string::npos) << Shown();
+        }
         ASSERT_NE(WaitFor("READY"), std::string::npos) << Shown();
     }
 
@@ -115,6 +126,20 @@ protected:
         if (got > 0) output.append(buffer, got);
     }
 
+    // Waits (at most 3 s) until the backend has read everything sent to it:
+    // the terminal's input queue on the slave side is empty.
+    void WaitUntilRead() {
+        int slave = open(ptsname(master), O_RDONLY | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        int unread = 1;
+        for (int waited = 0; waited < 3000 && unread > 0; waited += 20) {
+            ASSERT_EQ(ioctl(slave, FIONREAD, &unread), 0);
+            if (unread > 0) ReadSome();
+        }
+        close(slave);
+        EXPECT_EQ(unread, 0);
+    }
+
     void Send(const char* bytes) { ASSERT_EQ(write(master, bytes, strlen(bytes)), static_cast<ssize_t>(strlen(bytes))); }
 
     // The child's end (at most 3 s), draining the master side meanwhile.
@@ -147,6 +172,17 @@ TEST_F(KittyTerminal, AKeyArrivesInTheKittyFormAndTheExitPopsTheFlags) {
     int status = Wait();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0x2D);
+}
+
+TEST_F(KittyTerminal, ATerminalThatAnswersOnlyTheDeviceAttributesGetsNoFlags) {
+    Start(EXIT_AFTER_KEY, LEGACY_ANSWER);
+    EXPECT_EQ(output.find(PUSH), std::string::npos) << Shown();
+    // The replies are no keys: the first key read is the q typed now.
+    Send("q");
+    int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0x10);
+    EXPECT_EQ(output.find(POP), std::string::npos) << Shown();
 }
 
 TEST_F(KittyTerminal, AFatalErrorPopsTheFlagsBeforeItsMessage) {
@@ -190,7 +226,7 @@ TEST_F(KittyTerminal, AFlushDropsKeysButKeepsTheShiftStateTheyReport) {
         from = 0;
         Start(FLUSH_AFTER_SHIFT);
         Send("\x1b[57441;2u");
-        usleep(50000);
+        ASSERT_NE(WaitFor("SHIFTED"), std::string::npos) << Shown();
         Send(c.after);
         int status = Wait();
         ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -201,12 +237,14 @@ TEST_F(KittyTerminal, AFlushDropsKeysButKeepsTheShiftStateTheyReport) {
 }
 
 TEST_F(KittyTerminal, ESCDELAYSetsHowLongTheRestOfASequenceIsAwaited) {
-    // Esc, then 200 ms later the rest of F1's sequence: one key F1 with a
-    // delay of 600 ms, a lone Esc with the default of 50 ms.
+    // Esc read alone, then the rest of F1's sequence: with a delay of 5 s the
+    // rest is still awaited and the key is F1. Without the variable a lone
+    // Esc is given up on after the short default and is the key Esc.
     struct Case {
         const char* escDelay;  // nullptr: unset
+        const char* rest;      // sent once the backend has read the Esc
         int scan;
-    } cases[] = {{"600", 0x3B}, {nullptr, 0x01}};
+    } cases[] = {{"5000", "OP", 0x3B}, {nullptr, nullptr, 0x01}};
     for (const Case& c : cases) {
         output.clear();
         from = 0;
@@ -214,8 +252,10 @@ TEST_F(KittyTerminal, ESCDELAYSetsHowLongTheRestOfASequenceIsAwaited) {
         Start(EXIT_AFTER_KEY);
         unsetenv("ESCDELAY");
         Send("\x1b");
-        usleep(200000);
-        Send("OP");
+        if (c.rest != nullptr) {
+            WaitUntilRead();
+            Send(c.rest);
+        }
         int status = Wait();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), c.scan) << (c.escDelay ? c.escDelay : "unset");
