@@ -78,42 +78,45 @@ check "a map with a piece that is no pair exits 10" "[ $rc = 10 ]"
 check "and names the piece" \
   "grep -qxF 'QENTA_DRIVES: \"junk\" is not a LETTER=DIRECTORY pair' '$work/out'"
 
-# In a real terminal: a start-up that finds nothing says so, and Esc there
-# ends the program with -1 (255 to the shell).
+# In a real terminal, on a private tmux server: runs one start-up in the
+# directory with the drive map and waits until the screen shows the text (its
+# capture stays in $work/screen); end_run sends the key and waits for the
+# exit code in $work/rc.
+export TMUX_TMPDIR="$work"  # the servers' sockets, not in /tmp
+start_run() {  # directory, drive map, arguments, text
+  sock=cli$$_$RANDOM
+  rm -f "$work/rc"
+  tmux -L "$sock" new-session -d -x 80 -y 25 \
+    "cd '$1' && QENTA_DRIVES='$2' '$QENTA_BIN' $3; echo rc=\$? > '$work/rc'; sleep 30"
+  for _ in $(seq 50); do
+    tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
+    grep -qF -- "$4" "$work/screen" && break
+    sleep 0.1
+  done
+}
+end_run() {  # key
+  tmux -L "$sock" send-keys "$1"
+  for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
+  tmux -L "$sock" kill-server 2>/dev/null
+}
+
+# A start-up that finds nothing says so, and Esc there ends the program with
+# -1 (255 to the shell).
 mkdir -p "$work/c/EMPTY"
-sock=cli$$
-export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
-tmux -L "$sock" new-session -d -x 80 -y 25 \
-  "cd '$work/c/EMPTY' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN' 'c:\\empty\\*.xyz'; echo rc=\$? > '$work/rc'; sleep 30"
-for _ in $(seq 50); do
-  tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
-  grep -q 'No files!!' "$work/screen" && break
-  sleep 0.1
-done
+start_run "$work/c/EMPTY" "C=$work/c" "'c:\\empty\\*.xyz'" 'No files!!'
 check "nothing found at start-up shows the Esc message" \
   "sed -n 2p '$work/screen' | grep -qF 'No files!! press <ESC> to quit varodel, any other key to continue.'"
 check "the message names the searched path" "sed -n 3p '$work/screen' | grep -qF 'C:\\EMPTY\\*.XYZ'"
-tmux -L "$sock" send-keys Escape
-for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
+end_run Escape
 check "Esc there exits with 255" "grep -qx 'rc=255' '$work/rc'"
-tmux -L "$sock" kill-server 2>/dev/null
 
 # A relative directory in the map is taken from the working directory.
 mkdir -p "$work/rel"
 : >"$work/rel/ONLYHERE.TXT"
-sock=clirel$$
-tmux -L "$sock" new-session -d -x 80 -y 25 \
-  "cd '$work' && QENTA_DRIVES='C=rel' '$QENTA_BIN'; echo rc=\$? > '$work/rc2'; sleep 30"
-for _ in $(seq 50); do
-  tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
-  grep -q 'Files=' "$work/screen" && break
-  sleep 0.1
-done
+start_run "$work" "C=rel" "" "Files="
 check "C=rel lists the directory rel below the working directory" \
   "grep -qF 'ONLYHERE TXT' '$work/screen'"
-tmux -L "$sock" send-keys q
-for _ in $(seq 50); do [ -s "$work/rc2" ] && break; sleep 0.1; done
-check "and Q ends it with 0" "grep -qx 'rc=0' '$work/rc2'"
-tmux -L "$sock" kill-server 2>/dev/null
+end_run q
+check "and Q ends it with 0" "grep -qx 'rc=0' '$work/rc'"
 
 exit $fail
