@@ -17,6 +17,7 @@
 #include "qenta/core/main_loop.h"
 #include "qenta/core/startup.h"
 #include "qenta/fileops/progress_window.h"
+#include "qenta/listcmds/command.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_faults.h"
@@ -38,6 +39,7 @@ struct GlobalSnapshot {
     ListDisplay listDisplay;
     MainLoopState mainLoop;
     SortState sortState;
+    CommandState commandState;
     MessageState messageState;
     InputHistory inputHistory;
     ScreenState screenState;
@@ -61,6 +63,7 @@ void SnapshotGlobalState() {
     snapshot.listDisplay = listDisplay;
     snapshot.mainLoop = mainLoop;
     snapshot.sortState = sortState;
+    snapshot.commandState = commandState;
     snapshot.messageState = messageState;
     snapshot.inputHistory = inputHistory;
     snapshot.screenState = screenState;
@@ -93,6 +96,7 @@ void ResetGlobalState() {
     listDisplay.slotCount = slotCount;
     mainLoop = snapshot.mainLoop;
     sortState = snapshot.sortState;
+    commandState = snapshot.commandState;
     messageState = snapshot.messageState;
     inputHistory = snapshot.inputHistory;
     screenState = snapshot.screenState;
