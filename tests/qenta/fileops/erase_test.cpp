@@ -6,6 +6,8 @@
 #include "ops_fixture.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <vector>
 #include <sys/stat.h>
 
 #include "qenta/fileops/erase_command.h"
@@ -189,18 +191,29 @@ TEST_F(EraseTest, TheOldBlocksOnTheDeviceHoldTheLastPattern) {
     DriveMapInit();
     std::string path = ext4.dir + "/SECRET.DAT";
     std::ofstream(path, std::ios::binary) << std::string(3 * 4096, 'S');
-    ASSERT_TRUE(RunQuiet("sync"));
-    // The physical block of the file's first logical block.
-    std::string command = "filefrag -v -b4096 '" + path + "' | awk '$1==\"0:\"{print $4}' | tr -d .";
+    ASSERT_TRUE(RunQuiet("sync '" + path + "'"));  // its blocks are placed
+    // Where the file's blocks lie, extent by extent: write-back under load
+    // can place the first block apart from the rest.
+    struct Extent {
+        long logical, physical, length;
+    };
+    std::vector<Extent> extents;
+    std::string command = "filefrag -v -b4096 '" + path + "' | awk '$1 ~ /^[0-9]+:$/' | tr '.:' '  '";
     FILE* pipe = popen(command.c_str(), "r");
-    char text[32] = "";
-    if (pipe == nullptr || fgets(text, sizeof text, pipe) == nullptr) {
-        if (pipe) pclose(pipe);
+    char line[256];
+    while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr) {
+        long index, logical, logicalEnd, physical, physicalEnd, length;
+        if (sscanf(line, "%ld %ld %ld %ld %ld %ld", &index, &logical, &logicalEnd, &physical, &physicalEnd,
+                   &length) == 6)
+            extents.push_back({logical, physical, length});
+    }
+    if (pipe) pclose(pipe);
+    long mapped = 0;
+    for (const Extent& extent : extents) mapped += extent.length;
+    if (mapped != 3) {
         UnmountSmallFs(&ext4);
         GTEST_SKIP() << "filefrag cannot tell the blocks here";
     }
-    pclose(pipe);
-    long block = atol(text);
     int outcome = -1;
     EXPECT_EQ(SecureErase("X:\\SECRET.DAT", &outcome), 0);
     EXPECT_EQ(outcome, ERASE_GONE);
@@ -209,11 +222,13 @@ TEST_F(EraseTest, TheOldBlocksOnTheDeviceHoldTheLastPattern) {
     ASSERT_TRUE(RunQuiet("umount '" + ext4.dir + "'"));
     ext4.mounted = false;
     std::ifstream in(ext4.image, std::ios::binary);
-    in.seekg(block * 4096);
-    std::string old(3 * 4096, '\0');
-    in.read(old.data(), std::streamsize(old.size()));
-    EXPECT_TRUE(bool(in));
-    EXPECT_EQ(old, std::string(3 * 4096, char(0xFF)));
+    for (const Extent& extent : extents) {
+        in.seekg(extent.physical * 4096);
+        std::string old(size_t(extent.length) * 4096, '\0');
+        in.read(old.data(), std::streamsize(old.size()));
+        EXPECT_TRUE(bool(in)) << "block " << extent.physical;
+        EXPECT_EQ(old, std::string(old.size(), char(0xFF))) << "logical block " << extent.logical;
+    }
     UnmountSmallFs(&ext4);
 }
 
