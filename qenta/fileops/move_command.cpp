@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
@@ -214,8 +215,9 @@ bool TakeTarget(MoveRun& run, const char* argument) {
         text = typed;
     }
     snprintf(run.target, sizeof run.target, "%s", text);
+    // The field keeps a blank behind the text.
+    CutTrailingBlanks(run.target);
     size_t length = strlen(run.target);
-    while (length > 0 && run.target[length - 1] == ' ') run.target[--length] = 0;
     if (length == 0) return false;
     if (length == 2 && run.target[1] == ':') {
         if (!DriveCurrentDir(run.target, run.target[0])) return false;

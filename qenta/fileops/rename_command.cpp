@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qenta/base/text_scan.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
@@ -119,7 +120,7 @@ void RenameEach() {
         if (Prompt(answer, title, PROMPT_LENGTH, 1) == 0) return;
         // The field keeps a blank behind the text; the file system of the
         // original drops trailing blanks from names, and so do we.
-        answer[TrimmedLength(answer, int(strlen(answer)))] = 0;
+        CutTrailingBlanks(answer);
         if (answer[0] == 0) return;
         char newName[FULL_NAME_SIZE + PROMPT_FIELD_MAX + 2];
         snprintf(newName, sizeof newName, "%.*s%s", int(DirectoryLength(oldName)), oldName,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qenta/base/text_scan.h"
 #include "qenta/core/file_list.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/date_entry.h"
@@ -28,9 +29,8 @@ bool AskTarget(char* target, const char* question, bool always) {
     if (*target != 0 && !always) return true;
     char answer[PROMPT_FIELD_MAX + 2] = "";
     if (Prompt(answer, question, PROMPT_LENGTH, 0) == 0) return false;
-    size_t length = strlen(answer);
-    while (length > 0 && answer[length - 1] == ' ') answer[--length] = 0;
-    if (length == 0) return false;
+    CutTrailingBlanks(answer);
+    if (answer[0] == 0) return false;
     snprintf(target, TARGET_PATH_SIZE, "%s", answer);
     return true;
 }
