@@ -186,6 +186,25 @@ TEST_F(MoveTest, AFullDiskOrAnIOErrorInTheMiddleLeavesTheSourceAndNoPartialTarge
     }
 }
 
+TEST_F(MoveTest, AMoveStoppedInTheMiddleOfAFileLeavesTheSourceAndNoPartialTarget) {
+    if (!MountE(16384)) GTEST_SKIP() << "cannot mount a tmpfs here";
+    fileProgress.quietMs = 0;
+    fileProgress.intervalMs = 0;
+    std::string data(4 << 20, 'm');
+    std::string source = Put("c/BIG.DAT", data);
+    Put("c/NEXT.DAT", "next");
+    LoadAndMark("C:\\BIG.DAT C:\\NEXT.DAT");
+    Key(KEY_ESC);
+    Letter('y');  // stop copying this file
+    Move(MOVE_NORMAL, "E:\\");
+    EXPECT_TRUE(Asked("Stop copying this file? Y/N"));
+    EXPECT_EQ(Content(source), data);
+    EXPECT_EQ(Listing(other.dir), "");
+    EXPECT_EQ(MarkOf("BIG.DAT"), Marked());
+    // The run ended there: the next file was not moved either.
+    EXPECT_EQ(MarkOf("NEXT.DAT"), Marked());
+}
+
 TEST_F(MoveTest, AFileThatDoesNotFitIsAskedAboutAndContinueLeavesIt) {
     if (!MountE(256)) GTEST_SKIP() << "cannot mount a tmpfs here";
     std::string big = Put("c/BIG.DAT", std::string(400000, 'b'));
