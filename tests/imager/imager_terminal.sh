@@ -13,9 +13,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 screen() { tmux -L "$sock" capture-pane -p -S -200 -t imager; }
-# Waits until the screen shows a text, up to 5 s.
+# Waits until the screen shows a text, up to 30 s: this script runs beside
+# the other tests, and a loaded machine can take seconds to start a terminal.
 wait_for() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
   done

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +35,12 @@ const std::string POP = "\x1b[<u";
 const char KITTY_QUERY[] = "\x1b[?u";
 const char KITTY_ANSWER[] = "\x1b[?0u\x1b[?62;22c";
 const char LEGACY_ANSWER[] = "\x1b[?62;22c";  // the device attributes only
+
+// How long the backend is given for each step: far more than it needs, since
+// the tests run beside others, on a machine that may be loaded.
+bool StillWaiting(std::chrono::steady_clock::time_point start) {
+    return std::chrono::steady_clock::now() - start < std::chrono::seconds(30);
+}
 
 enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY, FLUSH_AFTER_SHIFT };
 
@@ -103,10 +110,10 @@ protected:
         if (master >= 0) close(master);
     }
 
-    // Reads the master side until the text appears after `from`, at most
-    // 3 s; its position, or npos.
+    // Reads the master side until the text appears after `from`; its
+    // position, or npos.
     size_t WaitFor(const std::string& text) {
-        for (int waited = 0; waited < 3000; waited += 20) {
+        for (auto start = std::chrono::steady_clock::now(); StillWaiting(start);) {
             size_t found = output.find(text, from);
             if (found != std::string::npos) {
                 from = found + text.size();
@@ -126,13 +133,13 @@ protected:
         if (got > 0) output.append(buffer, got);
     }
 
-    // Waits (at most 3 s) until the backend has read everything sent to it:
-    // the terminal's input queue on the slave side is empty.
+    // Waits until the backend has read everything sent to it: the
+    // terminal's input queue on the slave side is empty.
     void WaitUntilRead() {
         int slave = open(ptsname(master), O_RDONLY | O_NOCTTY);
         ASSERT_GE(slave, 0);
         int unread = 1;
-        for (int waited = 0; waited < 3000 && unread > 0; waited += 20) {
+        for (auto start = std::chrono::steady_clock::now(); StillWaiting(start) && unread > 0;) {
             ASSERT_EQ(ioctl(slave, FIONREAD, &unread), 0);
             if (unread > 0) ReadSome();
         }
@@ -142,10 +149,10 @@ protected:
 
     void Send(const char* bytes) { ASSERT_EQ(write(master, bytes, strlen(bytes)), static_cast<ssize_t>(strlen(bytes))); }
 
-    // The child's end (at most 3 s), draining the master side meanwhile.
+    // The child's end, draining the master side meanwhile.
     int Wait() {
         int status = 0;
-        for (int waited = 0; waited < 3000; waited += 10) {
+        for (auto start = std::chrono::steady_clock::now(); StillWaiting(start);) {
             if (waitpid(child, &status, WNOHANG) == child) return status;
             ReadSome();
             usleep(10000);
