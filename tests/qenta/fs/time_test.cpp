@@ -109,10 +109,17 @@ TEST_F(TimeTest, GetSysTDIsTheClockNow) {
     uint32_t date = 0, time = 0;
     time_t before = ::time(nullptr);
     GetSysTD(&time, &date);
-    uint32_t expectDate = 0, expectTime = 0;
-    PackHostTime(before, &expectDate, &expectTime);
-    EXPECT_EQ(date, expectDate);
-    EXPECT_LE(time - expectTime, 1u);  // the clock may tick between the two reads
+    time_t after = ::time(nullptr);
+    // The clock may tick between the reads, into the next minute or day too:
+    // the packed date and time, read as one number, lie between the two.
+    auto packed = [](time_t at) {
+        uint32_t packedDate = 0, packedTime = 0;
+        PackHostTime(at, &packedDate, &packedTime);
+        return uint64_t(packedDate) << 16 | packedTime;
+    };
+    uint64_t now = uint64_t(date) << 16 | time;
+    EXPECT_LE(packed(before), now);
+    EXPECT_LE(now, packed(after));
 }
 
 TEST(PackBrokenDownTest, LastSecondOfTheDay) {
