@@ -73,13 +73,20 @@ void BuildFromRealName(int variant, const char* text, const char* real, char* fi
     }
 }
 
-// The record with the text copied in (8 bytes at 0, or 3 at 9; bytes 12 and
-// 13 of a longer extension stay), given back as a name.
+// The record with the text copied in (8 bytes at 0, or 3 at 9), given back
+// as a name. The new extension takes the whole extension part: the two
+// bytes after its third, blank for every 8.3 name, hold the rest of a
+// longer one here (page.html), which would otherwise end up behind the new
+// extension (page.BAKl).
 void BuildFromRecord(int variant, const char* text, int entry, char* fileName) {
     char record[sizeof(NameRecord)];
     memcpy(record, NameRecordOf(entry)->text, sizeof record);
-    if (variant == RENAME_FILENAME) memcpy(record, text, NAME_PART);
-    else memcpy(record + EXTENSION_OFFSET, text, EXTENSION_PART);
+    if (variant == RENAME_FILENAME) {
+        memcpy(record, text, NAME_PART);
+    } else {
+        memcpy(record + EXTENSION_OFFSET, text, EXTENSION_PART);
+        memset(record + EXTENSION_OFFSET + EXTENSION_PART, ' ', 2);
+    }
     const char* extension = record + EXTENSION_OFFSET;
     JoinName(record, TrimmedLength(record, NAME_PART), extension,
              TrimmedLength(extension, int(strnlen(extension, 5))), fileName);

@@ -80,8 +80,9 @@ TEST_F(RenameTest, NewNamesFromTheRecordOrFromTheRealName) {
         {"VeryLongName.text", RENAME_FILENAME, "NEW", "NEW.text"},
         {"VeryLongName.text", RENAME_EXTENSION, "BAK", "VeryLongName.BAK"},
         {"notes.v2.txt", RENAME_FILENAME, "NEW", "NEW.txt"},
-        // The record keeps a fourth and fifth extension letter in place.
-        {"page.html", RENAME_EXTENSION, "BAK", "page.BAKl"},
+        // The new extension is the whole extension, also of a longer one.
+        {"page.html", RENAME_EXTENSION, "BAK", "page.BAK"},
+        {"page.html", RENAME_FILENAME, "NEW", "NEW.html"},
     };
     int n = 0;
     for (const Case& c : cases) {
