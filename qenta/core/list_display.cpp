@@ -10,6 +10,7 @@
 #include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
+#include "qenta/platform/host_text.h"
 #include "qenta/ui/screen.h"
 
 ListDisplay listDisplay = {
@@ -32,7 +33,8 @@ static_assert(sizeof(HEADER_TEXT) == 81 && sizeof(FOOTER_TEXT) == 81);
 
 constexpr int LINE_WIDTH = 80;
 constexpr int NAME_COLUMN = 1;
-constexpr int NAME_WIDTH = 14;
+constexpr int NAME_PART = 8;        // the record's name part, a blank, its extension part
+constexpr int EXTENSION_PART = 5;
 constexpr int PATH_COLUMN = 15;
 constexpr int PATH_WIDTH = 34;
 constexpr int ROW_TEXT_COLUMN = 49;
@@ -69,25 +71,34 @@ int ExtraColumns() {
     return extra > 0 ? extra : 0;
 }
 
-// One file line on window row row, from slot row of the cache. The path and
-// the row text go out in one write from the path's column: past the grid a
-// column has no position of its own, but a write runs on to the edge. Done
-// here rather than through WritePadded because a host path can be longer
-// than that service's scratch buffer, and a redraw writes many such fields.
+// The name column from the record: its name part and its extension part
+// each in their own cells, so that a name whose characters take fewer cells
+// than bytes keeps the extension and the path in their columns. Where the
+// record cut a longer name, the cut may have split a character; that part
+// of it is not shown.
+void DrawName(int entry, uint8_t attribute, CellPosition p) {
+    const char* record = NameRecordOf(entry)->text;
+    bool cut = fileList.longNames[entry] != nullptr;
+    int nameLength = cut ? HostTextWhole(record, NAME_PART) : NAME_PART;
+    int extensionLength = cut ? HostTextWhole(record + NAME_PART + 1, EXTENSION_PART) : EXTENSION_PART;
+    WriteHostText(record, nameLength, NAME_PART, attribute, p);
+    WriteText(record + NAME_PART, 1, attribute, p + NAME_PART);
+    WriteHostText(record + NAME_PART + 1, extensionLength, EXTENSION_PART, attribute, p + NAME_PART + 1);
+}
+
+// One file line on window row row, from slot row of the cache. The path,
+// cut between characters, and the row text go out in one write from the
+// path's column: past the grid a column has no position of its own, but a
+// write runs on to the edge.
 void DrawLine(int row, bool isCursor) {
     int entry = fileList.order[fileList.topLine + row];
     int screenRow = LIST_FIRST_ROW + row;
     uint8_t attribute = Attr(isCursor ? BANNER : DEFAULT);
     char mark = static_cast<char>(fileList.marks[entry]);
     WriteText(&mark, 1, Attr(MARKFILES), Pos(screenRow, 0));
-    WriteText(NameRecordOf(entry)->text, NAME_WIDTH, attribute, Pos(screenRow, NAME_COLUMN));
-    char cells[MAX_LINE_WIDTH];
-    int pathWidth = PATH_WIDTH + ExtraColumns();
-    size_t length = strnlen(fileList.paths[entry], pathWidth);
-    memcpy(cells, fileList.paths[entry], length);
-    memset(cells + length, ' ', pathWidth - length);
-    memcpy(cells + pathWidth, listDisplay.rowTexts[row], ROW_TEXT_LENGTH);
-    WriteText(cells, pathWidth + ROW_TEXT_LENGTH, attribute, Pos(screenRow, PATH_COLUMN));
+    DrawName(entry, attribute, Pos(screenRow, NAME_COLUMN));
+    WriteHostText(fileList.paths[entry], FULL_NAME_SIZE, PATH_WIDTH + ExtraColumns(), attribute,
+                  Pos(screenRow, PATH_COLUMN), listDisplay.rowTexts[row], ROW_TEXT_LENGTH);
 }
 
 // The header, its blanks after Fullpath widened with the column.

@@ -1,7 +1,8 @@
 // The console interface: the one funnel between the screen and keyboard
 // services and a real device. The logic writes cells (a byte of code page 437
-// and an attribute) and reads OS/2 key records; a backend turns them into
-// terminal output, or keeps them in memory for the tests.
+// and an attribute, or a character of a host name) and reads OS/2 key
+// records; a backend turns them into terminal output, or keeps them in memory
+// for the tests.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,22 @@ struct ConsoleKey {
     uint8_t scan;          // scan code
     uint8_t status;        // bit 0: shift report only; bits 5-7: a character arrived
     uint16_t shiftState;   // bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt, 6 Caps Lock
+    // A character typed under a UTF-8 locale arrives as its bytes, the lead
+    // byte in this record and the others, each in a record of its own, after
+    // it: the backend delivers these trailing bytes next.
+    uint8_t trail[3] = {};
+    uint8_t trailCount = 0;
+};
+
+// One cell of a host name laid out for the screen (host_text.h): a character
+// with the combining marks joined to it, or a byte shown as its code page 437
+// glyph.
+constexpr int CELL_MARKS = 4;
+struct ConsoleCell {
+    uint32_t character;          // the code point, or with byte set a code page 437 byte
+    uint32_t marks[CELL_MARKS];  // combining marks joined to it, 0 after the last
+    uint8_t width;               // 1; 2 for a double-width character; 0 for the cell it covers
+    bool byte;                   // character is a byte shown as its code page 437 glyph
 };
 
 constexpr uint8_t KEY_STATUS_SHIFT_REPORT = 0x01;
@@ -59,6 +76,10 @@ struct ConsoleBackend {
     // True once after the device changed its size (the terminal window was
     // resized); the screen services then set the screen up again.
     bool (*takeResize)();
+    // Writes count cells of host text with one attribute at (row, column),
+    // clipped at the right edge: a double-width character fills its own
+    // cell and the covered one after it (width 0), which writes nothing.
+    void (*writeCells)(int row, int column, const ConsoleCell* cells, int count, uint8_t attribute);
 };
 
 // The backend in force; the terminal unless a test installs another (the

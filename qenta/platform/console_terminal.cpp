@@ -8,7 +8,6 @@
 // for standard output, fatal and crash signals, and a stop from outside.
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,13 +15,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "qenta/platform/console.h"
 #include "qenta/platform/cp437.h"
+#include "qenta/platform/host_text.h"
 #include "qenta/platform/term_keys.h"
 
 namespace {
@@ -44,7 +43,7 @@ struct TerminalConsole {
     TermMode mode;                 // see TermMode
     SCREEN* screen;                // ncurses screen, made once by the first open
     bool colour;                   // colour pairs in use (else the monochrome set)
-    bool utf8;                     // the locale can show the glyphs
+    bool utf8;                     // the locale can show the glyphs and the characters of names
     bool noMemory;                 // newterm failed for want of memory
     bool kittyAvailable;           // the terminal answered the kitty keyboard query
     bool kittyPushed;              // our flags are on the terminal's stack now
@@ -62,6 +61,9 @@ struct TerminalConsole {
     uint16_t shiftState;           // as the last key record gave it
     uint8_t input[INPUT_BUFFER_SIZE];  // bytes read and not decoded yet
     int inputLength;
+    uint8_t trail[3];              // the rest of a typed character, delivered one byte a record
+    int trailCount;
+    uint16_t trailShiftState;      // the shift state it came with
     bool attrKnown[256];           // attrCache holds the rendering of an attribute
     attr_t attrCache[256];         // ncurses attributes of a cell attribute
     int pairCache[256];            // colour pair of a cell attribute
@@ -310,6 +312,17 @@ void MakeCell(cchar_t* cell, uint8_t character, uint8_t attribute) {
     setcchar(cell, text, term.attrCache[attribute], 0, &pair);
 }
 
+// A character of a host name; one the locale cannot show (only a UTF-8
+// locale lays names out in characters) never reaches here.
+void MakeHostCell(cchar_t* cell, const ConsoleCell& host, uint8_t attribute) {
+    if (host.byte) return MakeCell(cell, static_cast<uint8_t>(host.character), attribute);
+    MakeCell(cell, ' ', attribute);  // the attribute's rendering, cached
+    wchar_t text[CELL_MARKS + 2] = {static_cast<wchar_t>(host.character)};
+    for (int i = 0; i < CELL_MARKS && host.marks[i] != 0; i++) text[i + 1] = static_cast<wchar_t>(host.marks[i]);
+    int pair = term.pairCache[attribute];
+    setcchar(cell, text, term.attrCache[attribute], 0, &pair);
+}
+
 void PutCells(int row, int column, const cchar_t* cells, int count) {
     if (row < 0 || row >= LINES || column < 0 || column >= COLS) return;
     if (count > COLS - column) count = COLS - column;
@@ -384,14 +397,13 @@ bool EnsureScreen() {
     if (term.screen != nullptr) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     InstallSignals();
-    setlocale(LC_CTYPE, "");
     TermKeysForTerminal(getenv("TERM"));
     // ESCDELAY, as curses programs read it, for links slow enough to split
     // a key's sequence.
     const char* escDelay = getenv("ESCDELAY");
     int delay = escDelay != nullptr ? atoi(escDelay) : 0;
     term.escTimeout = delay > 0 && delay <= 5000 ? delay : ESC_TIMEOUT_MS;
-    term.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    term.utf8 = HostTextLocale("");
     errno = 0;
     term.screen = newterm(nullptr, stdout, stdin);
     if (term.screen == nullptr) {
@@ -483,6 +495,22 @@ void TermWriteText(int row, int column, const uint8_t* text, int count, uint8_t 
     MaybeFlush();
 }
 
+// Cell by cell at its own column, so that a double-width character covers
+// exactly the cell after it, as the layout counted.
+void TermWriteCells(int row, int column, const ConsoleCell* cells, int count, uint8_t attribute) {
+    if (!ReadyToDraw() || count <= 0 || row < 0 || row >= LINES || column < 0) return;
+    for (int i = 0; i < count && column + i < COLS; i++) {
+        if (cells[i].width == 0) continue;
+        cchar_t cell;
+        if (cells[i].width == 2 && column + i + 1 >= COLS)
+            MakeCell(&cell, ' ', attribute);
+        else
+            MakeHostCell(&cell, cells[i], attribute);
+        mvwadd_wchnstr(stdscr, row, column + i, &cell, 1);
+    }
+    MaybeFlush();
+}
+
 void TermFillCells(int row, int column, uint8_t character, uint8_t attribute, int count) {
     if (!ReadyToDraw() || count <= 0) return;
     cchar_t cells[1024];
@@ -558,7 +586,22 @@ bool TakeRecord(bool moreMayCome, ConsoleKey* key, bool* needMore) {
     return true;
 }
 
+// A typed character's trailing bytes: in the record's trail, kept for the
+// next reads.
+int KeepTrail(ConsoleKey* key) {
+    memcpy(term.trail, key->trail, key->trailCount);
+    term.trailCount = key->trailCount;
+    term.trailShiftState = key->shiftState;
+    key->trailCount = 0;
+    return 0;
+}
+
 int TermReadKey(ConsoleKey* key, bool wait) {
+    if (term.trailCount > 0) {
+        *key = ConsoleKey{term.trail[0], 0, KEY_STATUS_CHARACTER, term.trailShiftState};
+        memmove(term.trail, term.trail + 1, --term.trailCount);
+        return 0;
+    }
     // While the full screen is left (a message on standard output that
     // waits for its key) the tty still reads raw, without a repaint.
     if (term.mode == TERM_LEFT) reset_prog_mode();
@@ -566,14 +609,14 @@ int TermReadKey(ConsoleKey* key, bool wait) {
     for (;;) {
         CheckWindowSize();
         bool needMore;
-        if (TakeRecord(true, key, &needMore)) return 0;
+        if (TakeRecord(true, key, &needMore)) return KeepTrail(key);
         if (!needMore) continue;
         int escTimeout = term.escTimeout > 0 ? term.escTimeout : ESC_TIMEOUT_MS;
         int timeout = term.inputLength > 0 ? escTimeout : (wait ? -1 : 0);
         if (!WaitForBytes(timeout)) {
             if (windowChanged) continue;
             if (term.inputLength > 0) {
-                if (TakeRecord(false, key, &needMore)) return 0;
+                if (TakeRecord(false, key, &needMore)) return KeepTrail(key);
                 continue;
             }
             if (wait) continue;
@@ -599,6 +642,7 @@ void TermFlushKeys() {
         if (!WaitForBytes(0) || ReadBytes() < 0) break;
     }
     term.inputLength = 0;  // the start of a sequence that had not come whole
+    term.trailCount = 0;
 }
 
 void TermBeep(int frequency, int milliseconds) {
@@ -647,5 +691,5 @@ bool TermTakeResize() {
 const ConsoleBackend terminalConsole = {
     "terminal",    TermOpen,    TermClose,     TermWriteText, TermFillCells,   TermScroll,
     TermSetCursor, TermReadKey, TermFlushKeys, TermBeep,      TermWriteStdout, TermSuspend,
-    TermResume,    TermFlush,   TermTakeResize,
+    TermResume,    TermFlush,   TermTakeResize, TermWriteCells,
 };

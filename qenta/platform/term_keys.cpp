@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "qenta/platform/cp437.h"
+#include "qenta/platform/host_text.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ void Deliver(ConsoleKey* key, uint16_t code, uint16_t shiftState) {
     key->scan = static_cast<uint8_t>(code >> 8);
     key->status = KEY_STATUS_CHARACTER;
     key->shiftState = shiftState;
+    key->trailCount = 0;
 }
 
 void DeliverNothing(ConsoleKey* key) { *key = ConsoleKey{0, 0, 0, 0}; }
@@ -300,9 +302,34 @@ uint16_t CtrlCharacterCode(uint8_t c) {
     return scan | c;
 }
 
+// A character beyond ASCII under a UTF-8 locale: its UTF-8 bytes, the
+// lead byte now and the others as the record's trail, so that what is typed
+// reaches the line editor as the bytes a host name holds.
+void DeliverUtf8(ConsoleKey* key, uint32_t codePoint, uint16_t shiftState) {
+    uint8_t bytes[4];
+    int count;
+    if (codePoint < 0x800) {
+        bytes[0] = static_cast<uint8_t>(0xC0 | codePoint >> 6);
+        count = 2;
+    } else if (codePoint < 0x10000) {
+        bytes[0] = static_cast<uint8_t>(0xE0 | codePoint >> 12);
+        count = 3;
+    } else {
+        bytes[0] = static_cast<uint8_t>(0xF0 | codePoint >> 18);
+        count = 4;
+    }
+    for (int i = 1; i < count; i++)
+        bytes[i] = static_cast<uint8_t>(0x80 | (codePoint >> (6 * (count - 1 - i)) & 0x3F));
+    Deliver(key, bytes[0], shiftState);
+    memcpy(key->trail, bytes + 1, count - 1);
+    key->trailCount = static_cast<uint8_t>(count - 1);
+}
+
 // A character key (ASCII or any code point) with the shift state it came
 // with.
 void DeliverCharacter(ConsoleKey* key, uint32_t codePoint, uint16_t shiftState) {
+    bool character = codePoint < 0xD800 || (codePoint > 0xDFFF && codePoint <= 0x10FFFF);
+    if (codePoint >= 0x80 && hostText.utf8 && character) return DeliverUtf8(key, codePoint, shiftState);
     if (codePoint >= 0x80) {
         int byte = UnicodeToCp437(codePoint);
         if (byte < 0) return DeliverNothing(key);

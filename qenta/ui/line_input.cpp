@@ -1,7 +1,12 @@
 // The line editor of every input field: a fixed-width field edited in place,
 // with insert mode, the shared input history and the Alt+letter slot texts.
 // It draws only its own field; the prompt around it is message.cpp's.
+// The field holds field-length bytes, which under a UTF-8 locale may be
+// fewer characters: the cursor moves, deletes and types whole characters,
+// and a character typed as its bytes is stored once all of them are there.
 #include <cstring>
+
+#include "qenta/platform/host_text.h"
 
 #include "qenta/ui/input_history.h"
 #include "qenta/ui/message.h"
@@ -17,6 +22,9 @@ struct LineEditor {
     bool modified;       // typed or edited since the start or the last recall
     bool firstRecall;    // the next recall shows the history's current entry
     bool escaped;        // Esc ended the call
+    uint8_t typed[4];    // the bytes of a character typed so far
+    int typedCount;
+    int typedNeed;       // the bytes its lead byte announced
 };
 static LineEditor editor;
 
@@ -36,19 +44,36 @@ static int TextEnd() {
     return end;
 }
 
-// Recalled and slot texts replace the field, cut at its length.
+// The bytes of the character at offset (1 at the end of the field).
+static int CharBytes(int offset) {
+    int bytes = HostCharBytes(editor.buffer + offset, editor.length - offset);
+    return bytes > 0 ? bytes : 1;
+}
+
+// Where the character before offset starts.
+static int PreviousStart(int offset) {
+    int start = 0;
+    for (int at = 0; at < offset; at += CharBytes(at)) start = at;
+    return start;
+}
+
+// Recalled and slot texts replace the field, cut at its length between
+// characters.
 static void PlaceText(const char* text) {
     BlankField();
     int count = static_cast<int>(strlen(text));
-    if (count > editor.length) count = editor.length;
+    if (count > editor.length) count = HostTextWhole(text, editor.length);
     memcpy(editor.buffer, text, count);
     editor.offset = count;
 }
 
-// Cells from..length-1 move one place left; the last cell keeps its byte.
-static void ShiftLeftFrom(int from) {
-    int count = editor.length - from;
-    if (from >= 1 && count > 0) memmove(editor.buffer + from - 1, editor.buffer + from, count);
+// The character at offset goes; the ones after it move left and blanks
+// fill the end.
+static void DeleteAt(int offset) {
+    int bytes = CharBytes(offset);
+    if (offset + bytes > editor.length) bytes = editor.length - offset;
+    memmove(editor.buffer + offset, editor.buffer + offset + bytes, editor.length - offset - bytes);
+    memset(editor.buffer + editor.length - bytes, ' ', bytes);
 }
 
 static void EscapeField() {
@@ -57,32 +82,37 @@ static void EscapeField() {
     editor.escaped = true;
 }
 
+static void ShowField() {
+    WriteHostText(editor.buffer, editor.length, editor.length, editor.attribute, editor.start);
+}
+
 static void NoAction() {}
 static void HomeKey() { editor.offset = 0; }
 static void EndKey() { editor.offset = TextEnd(); }
 
 static void LeftKey() {
-    if (editor.offset > 0) --editor.offset;
+    if (editor.offset > 0) editor.offset = PreviousStart(editor.offset);
 }
 
 static void RightKey() {
-    if (editor.offset < editor.length) ++editor.offset;
+    if (editor.offset < editor.length) editor.offset += CharBytes(editor.offset);
 }
 
 static void InsertKey() { editor.insert = !editor.insert; }
 
+// At offset 0 it deletes the character under the cursor, one past the
+// last cell the last character.
 static void BackspaceKey() {
     if (editor.length == 0) return;
-    editor.buffer[editor.length - 1] = ' ';
-    if (editor.offset > 0) --editor.offset;
-    ShiftLeftFrom(editor.offset + 1);
+    if (editor.offset > 0) editor.offset = PreviousStart(editor.offset);
+    DeleteAt(editor.offset);
     editor.modified = true;
 }
 
+// One past the last cell it blanks the last character.
 static void DeleteKey() {
     if (editor.length == 0) return;
-    editor.buffer[editor.length - 1] = ' ';
-    ShiftLeftFrom(editor.offset + 1);
+    DeleteAt(editor.offset < editor.length ? editor.offset : PreviousStart(editor.length));
     editor.modified = true;
 }
 
@@ -142,15 +172,58 @@ static const KeyBinding keyBindings[] = {
     {KEY_CTRL_PGDN, DeleteHistoryKey, true}, {KEY_GREY_CTRL_PGDN, DeleteHistoryKey, true},
 };
 
-static void TypeCharacter(char character) {
-    if (editor.offset >= editor.length) return;
-    if (editor.insert) {
-        // The cell before the last is pushed out; the last cell is kept.
-        int count = editor.length - 2 - editor.offset;
-        if (count > 0) memmove(editor.buffer + editor.offset + 1, editor.buffer + editor.offset, count);
+// A character of count bytes at the cursor. Overwriting, it takes the place
+// of the character there; inserting, the characters up to the last one move
+// right (what passes the last one is lost) and the last one keeps its place,
+// unless the cursor is on it. Pushed to the end of its room, text is cut
+// between characters and blanks fill the rest.
+static void TypeCharacter(const uint8_t* bytes, int count) {
+    int offset = editor.offset;
+    if (offset >= editor.length) return;
+    int last = PreviousStart(editor.length);
+    bool inserting = editor.insert && offset < last;
+    int end = inserting ? last : editor.length;
+    int room = end - offset;
+    if (count > room) return;
+    int kept = inserting ? offset : offset + CharBytes(offset);
+    // The characters after it that still fit whole.
+    int moved = 0;
+    for (int at = kept; at < end;) {
+        int size = CharBytes(at);
+        if (at + size - kept > room - count) break;
+        at += size;
+        moved = at - kept;
     }
-    editor.buffer[editor.offset++] = character;
+    memmove(editor.buffer + offset + count, editor.buffer + kept, moved);
+    memcpy(editor.buffer + offset, bytes, count);
+    memset(editor.buffer + offset + count + moved, ' ', room - count - moved);
+    editor.offset = offset + count;
     editor.modified = true;
+}
+
+// A typed byte: under a UTF-8 locale a character beyond ASCII comes as its
+// bytes, and is typed when the last of them is there. A byte that no
+// character explains is typed as itself, as it would stand in a host name.
+static void TypeByte(uint8_t byte) {
+    if (!hostText.utf8 || byte < 0x80) {
+        editor.typedCount = 0;
+        return TypeCharacter(&byte, 1);
+    }
+    bool continuation = (byte & 0xC0) == 0x80;
+    if (continuation && editor.typedCount > 0) {
+        editor.typed[editor.typedCount++] = byte;
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+        editor.typed[0] = byte;
+        editor.typedCount = 1;
+        editor.typedNeed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return;
+    } else {
+        editor.typedCount = 0;
+        return TypeCharacter(&byte, 1);
+    }
+    if (editor.typedCount < editor.typedNeed) return;
+    editor.typedCount = 0;
+    TypeCharacter(editor.typed, editor.typedNeed);
 }
 
 static void SlotText(int letter) {
@@ -168,20 +241,23 @@ static void OtherKey(KeyCode key) {
     if (letter >= 0) {
         SlotText(letter);
     } else if (character > 27 && !KeyHasNoCharacter(key)) {
-        TypeCharacter(static_cast<char>(character));
+        TypeByte(character);
+        return;
     }
+    editor.typedCount = 0;
 }
 
 static void HandleKey(KeyCode key) {
     for (const KeyBinding& binding : keyBindings) {
         if (binding.key == key) {
+            editor.typedCount = 0;
             binding.action();
-            if (binding.redraw) WriteText(editor.buffer, editor.length, editor.attribute, editor.start);
+            if (binding.redraw) ShowField();
             return;
         }
     }
     OtherKey(key);
-    WriteText(editor.buffer, editor.length, editor.attribute, editor.start);
+    ShowField();
 }
 
 // The text after Enter keeps one trailing blank when the field has room.
@@ -198,11 +274,12 @@ int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t at
     if (fieldLength < 0) fieldLength = 0;
     if (cursorOffset < 0) cursorOffset = 0;
     if (cursorOffset > fieldLength) cursorOffset = fieldLength;
-    editor = {buffer, fieldLength, fieldStart, attribute, cursorOffset, false, false, true, false};
+    editor = {buffer, fieldLength, fieldStart, attribute, cursorOffset, false, false, true, false, {}, 0, 0};
     BlankField();
     WriteText(editor.buffer, editor.length, attribute, fieldStart);
     for (;;) {
-        SetCursor(editor.start + editor.offset, CursorShape(), 0, 0);
+        // The cursor stands on the cell of the character at its offset.
+        SetCursor(editor.start + HostTextCells(editor.buffer, editor.offset), CursorShape(), 0, 0);
         KeyCode key = GetKey();
         if (KeyChar(key) == '\r') break;
         HandleKey(key);

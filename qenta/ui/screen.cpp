@@ -11,6 +11,7 @@
 #include "qenta/base/fatal_exit.h"
 #include "qenta/base/memory.h"
 #include "qenta/platform/console.h"
+#include "qenta/platform/host_text.h"
 
 VideoState video;
 // The cursor of a terminal that was just taken: the normal shape, visible.
@@ -24,6 +25,9 @@ constexpr int MIN_COLUMNS = 80;
 constexpr int MIN_ROWS = 25;
 constexpr int PADDED_BUFFER_SIZE = 260;
 constexpr uint16_t HIDDEN_SHAPE = 0x0001;  // start line 0, end line 1
+constexpr int HOST_LINE_CELLS = 2048;      // the widest write of host text
+
+ConsoleCell hostLine[HOST_LINE_CELLS];
 
 // One box-drawing set: corners, then the four edges.
 struct BoxChars {
@@ -132,6 +136,19 @@ void WritePadded(const char* text, int width, uint8_t attribute, CellPosition p)
 
 void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p) {
     console->fillCells(p / 80, p % 80, character, attribute, count);
+}
+
+void WriteHostText(const char* text, int length, int width, uint8_t attribute, CellPosition p,
+                   const char* tail, int tailLength) {
+    if (width < 0) width = 0;
+    if (width > HOST_LINE_CELLS) width = HOST_LINE_CELLS;
+    if (tailLength > HOST_LINE_CELLS - width) tailLength = HOST_LINE_CELLS - width;
+    int used = LayHostText(text, length, hostLine, width);
+    for (int i = used; i < width; i++) hostLine[i] = ConsoleCell{' ', {}, 1, true};
+    for (int i = 0; i < tailLength; i++)
+        hostLine[width + i] = ConsoleCell{static_cast<uint8_t>(tail[i]), {}, 1, true};
+    uint16_t position = static_cast<uint16_t>(p);
+    console->writeCells(position / 80, position % 80, hostLine, width + tailLength, attribute);
 }
 
 void DrawBox(int top, int left, int bottom, int right, uint8_t attribute) {

@@ -77,6 +77,13 @@ void ScrollList(int direction);
 void WriteText(const char* text, int length, uint8_t attribute, CellPosition p);
 void WritePadded(const char* text, int width, uint8_t attribute, CellPosition p);
 void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p);
+// Host text (a name or path as the host's bytes, at most length of them, up
+// to a NUL) in exactly width cells from p: its characters under a UTF-8
+// locale, cut between characters, then blanks (host_text.h has the rules).
+// tailLength bytes of the system's own text may follow in the same write:
+// past the 80-column grid a column has no position of its own.
+void WriteHostText(const char* text, int length, int width, uint8_t attribute, CellPosition p,
+                   const char* tail = nullptr, int tailLength = 0);
 void DrawBox(int top, int left, int bottom, int right, uint8_t attribute);
 
 // Cursor.

@@ -5,7 +5,10 @@
 #include "tests/support/console_memory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+
+#include "qenta/platform/cp437.h"
 
 namespace {
 
@@ -58,10 +61,48 @@ int MemOpen(int* columns, int* rows, bool* colour) {
 
 void MemClose() { mem.isOpen = false; }
 
+// Before cells from..to-1 of a row are written: a double-width character
+// that a write cuts in two loses its other half, as on a terminal.
+void SplitWideAt(int row, int from, int to) {
+    if (from > 0 && CellAt(row, from)->width == 0) {
+        MemoryCell* left = CellAt(row, from - 1);
+        *left = MemoryCell{' ', left->attribute};
+    }
+    if (to < mem.columns && to > 0 && CellAt(row, to - 1)->width == 2) {
+        MemoryCell* right = CellAt(row, to);
+        *right = MemoryCell{' ', right->attribute};
+    }
+}
+
 void MemWriteText(int row, int column, const uint8_t* text, int count, uint8_t attribute) {
-    if (row < 0 || row >= mem.rows || column < 0) return;
+    if (row < 0 || row >= mem.rows || column < 0 || column >= mem.columns || count <= 0) return;
+    SplitWideAt(row, column, std::min(column + count, mem.columns));
     for (int i = 0; i < count && column + i < mem.columns; i++)
         *CellAt(row, column + i) = MemoryCell{text[i], attribute};
+}
+
+void MemWriteCells(int row, int column, const ConsoleCell* cells, int count, uint8_t attribute) {
+    if (row < 0 || row >= mem.rows || column < 0 || column >= mem.columns || count <= 0) return;
+    int end = std::min(column + count, mem.columns);
+    SplitWideAt(row, column, end);
+    for (int i = 0; column + i < end; i++) {
+        const ConsoleCell& in = cells[i];
+        MemoryCell cell = {' ', attribute};
+        if (in.byte) {
+            cell.character = static_cast<uint8_t>(in.character);
+        } else if (in.width == 2 && column + i + 1 >= mem.columns) {
+            // No room for the covered half at the edge: a blank.
+        } else if (in.width != 0) {
+            int byte = UnicodeToCp437(in.character);
+            cell.character = byte >= 0 ? static_cast<uint8_t>(byte) : '?';
+            cell.text[0] = in.character;
+            memcpy(cell.text + 1, in.marks, sizeof in.marks);
+            cell.width = in.width;
+        } else {
+            cell.width = 0;
+        }
+        *CellAt(row, column + i) = cell;
+    }
 }
 
 void MemFillCells(int row, int column, uint8_t character, uint8_t attribute, int count) {
@@ -153,7 +194,7 @@ bool MemTakeResize() {
 const ConsoleBackend memoryConsole = {
     "memory",     MemOpen,   MemClose,     MemWriteText, MemFillCells,   MemScroll,
     MemSetCursor, MemReadKey, MemFlushKeys, MemBeepOut,  MemWriteStdout, MemSuspend,
-    MemResume,    MemFlush,  MemTakeResize,
+    MemResume,    MemFlush,  MemTakeResize, MemWriteCells,
 };
 
 void MemConsoleInstall(int columns, int rows, bool colour) {
@@ -197,6 +238,44 @@ std::string MemRowText(int row, int column, int count) {
     if (row < 0 || row >= mem.rows || column < 0) return text;
     int end = count < 0 ? mem.columns : std::min(mem.columns, column + count);
     for (int c = column; c < end; c++) text.push_back(static_cast<char>(CellAt(row, c)->character));
+    return text;
+}
+
+namespace {
+
+void AppendUtf8(std::string* out, uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out->push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | codePoint >> 6));
+        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | codePoint >> 12));
+        out->push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | codePoint >> 18));
+        out->push_back(static_cast<char>(0x80 | (codePoint >> 12 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+}  // namespace
+
+std::string MemRowUtf8(int row, int column, int count) {
+    std::string text;
+    if (row < 0 || row >= mem.rows || column < 0) return text;
+    int end = count < 0 ? mem.columns : std::min(mem.columns, column + count);
+    for (int c = column; c < end; c++) {
+        const MemoryCell* cell = CellAt(row, c);
+        if (cell->width == 0) continue;
+        if (cell->text[0] == 0) {
+            AppendUtf8(&text, Cp437ToUnicode(cell->character));
+            continue;
+        }
+        for (int i = 0; i < 1 + CELL_MARKS && cell->text[i] != 0; i++) AppendUtf8(&text, cell->text[i]);
+    }
     return text;
 }
 

@@ -10,9 +10,16 @@
 
 extern const ConsoleBackend memoryConsole;
 
+// A cell of the system's own text holds a code page 437 byte. A cell of a
+// host name laid out in characters (host_text.h) holds them in text: the
+// code point and the marks joined to it; character is then the byte whose
+// glyph it is, else '?'. The cell a double-width character covers has width
+// 0 and no text.
 struct MemoryCell {
     uint8_t character;
     uint8_t attribute;
+    uint32_t text[1 + CELL_MARKS] = {};
+    uint8_t width = 1;
 };
 
 // Installs the memory backend as `console` with a screen of the given size
@@ -35,6 +42,10 @@ int MemConsoleSuspends();
 MemoryCell MemCell(int row, int column);
 // The characters of a row (or part of one) as a string of bytes.
 std::string MemRowText(int row, int column = 0, int count = -1);
+// The characters of a row (or part of one) as UTF-8: code page 437 bytes as
+// their glyphs (ASCII as itself), host characters with their marks, a
+// double-width character once.
+std::string MemRowUtf8(int row, int column = 0, int count = -1);
 // Scripted keys: code is scan << 8 | character, as a KeyCode.
 void MemPushKey(uint16_t code, uint16_t shiftState = 0);
 // A shift-state change with no key (Shift pressed or released alone).
