@@ -164,6 +164,16 @@ int DiskSize(int drive, uint64_t* bytes) {
     return rc;
 }
 
+int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes) {
+    uint64_t total = 0, available = 0;
+    int rc = HostPathSpace(path, &total, &available);
+    if (rc == NO_ERROR) {
+        *size = total;
+        *freeBytes = available;
+    }
+    return rc;
+}
+
 int DiskFree(int drive, uint64_t* bytes) {
     uint64_t total = 0, available = 0;
     int rc = HostDiskSpace(DriveIndexOf(drive), &total, &available);

@@ -82,6 +82,10 @@ int IsRemove(int driveUnit);
 // code, bytes set only on 0.
 int DiskSize(int drive, uint64_t* bytes);
 int DiskFree(int drive, uint64_t* bytes);
+// Size and free space of the file system that holds path (or would hold
+// it): a drive letter can span several file systems. The return code, not
+// recorded; bytes set only on 0.
+int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes);
 // The current directory of a drive (1 for A:, 0 current) into buffer (260
 // bytes), without drive and leading backslash; retries through the
 // critical-error check. 1 when it did not give up, 0 when it did.

@@ -83,14 +83,6 @@ enum LineOutcome { LINE_NEXT, LINE_AGAIN, LINE_END };
 // The per-file status of the walk.
 constexpr int STATUS_GO = 0, STATUS_SKIP = 1, STATUS_END = -1;
 
-// The drive's free space; false when it cannot be read (a device).
-bool ReadFreeSpace(int drive, uint64_t* bytes) {
-    *bytes = 0;
-    if (DiskFree(drive, bytes) == NO_ERROR) return true;
-    LastError = 0;
-    return false;
-}
-
 int DriveOf(const char* path) {
     int letter = static_cast<unsigned char>(path[0]);
     if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
@@ -117,7 +109,8 @@ void QualifyKeepingCase(char* target) {
 
 void DrawWindow(CopyRun& run) {
     run.diskSize = 0;
-    if (run.diskPart && DiskSize(run.drive, &run.diskSize) != NO_ERROR) LastError = 0;
+    uint64_t unused = 0;
+    if (run.diskPart) TargetSpace(run.target, run.drive, &run.diskSize, &unused);
     run.total = static_cast<uint64_t>(fileList.markedCount);
     run.processed = 0;
     run.redraw = false;
@@ -281,10 +274,14 @@ int OpenTargetStep(CopyRun& run, const char* source, const char* targetName, int
 // The free-space question for one file. STATUS_*, and LINE_AGAIN in *again
 // for Retry.
 int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
-    uint64_t freeSpace = run.freeSpace;
-    bool known = run.freeKnown && DriveOf(targetName) == run.drive;
+    uint64_t freeSpace = run.freeSpace, size = 0;
+    // A file that goes straight into the target directory (or the append
+    // file) is measured where the window measured; one under other
+    // directories is measured there, which may be another file system.
+    bool sameDirectory = run.rule->form == TARGET_INTO_DIR || run.rule->form == TARGET_APPEND_FILE;
+    bool known = run.freeKnown && sameDirectory;
     // Unknown free space is taken to fit: the copy itself meets a full disk.
-    if (!known && !ReadFreeSpace(DriveOf(targetName), &freeSpace)) return STATUS_GO;
+    if (!known && !TargetSpace(targetName, DriveOf(targetName), &size, &freeSpace)) return STATUS_GO;
     int answer = CheckFreeSpace(freeSpace, EntrySize(e), targetName);
     if (answer == FITS) return STATUS_GO;
     if (run.window && (answer == 0 || answer == 1)) {
@@ -378,7 +375,8 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     run.freeKnown = false;
     if (run.window) {
         run.freeSpace = 0;
-        if (run.diskPart) run.freeKnown = ReadFreeSpace(run.drive, &run.freeSpace);
+        uint64_t size = 0;
+        if (run.diskPart) run.freeKnown = TargetSpace(run.target, run.drive, &size, &run.freeSpace);
         UpdateProgress(run.processed, run.total, run.freeSpace, Attr(THERMB), run.diskSize, run.diskPart);
     }
     bool device = run.variant == COPY_DEVICE;
@@ -463,7 +461,7 @@ void CopyMarkedFiles(int variant, char* target, uint32_t date, CellPosition menu
         if (outcome == LINE_NEXT) line++;
     }
     if (fromCommand == 0 && run.window && run.total != 0) {
-        ProgressFinalKey(run.processed, run.total, run.drive, run.diskPart);
+        ProgressFinalKeyAt(run.target, run.processed, run.total, run.drive, run.diskPart);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/os_errors.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
@@ -144,13 +145,26 @@ void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint
 }
 
 void ProgressFinalKey(uint64_t processed, uint64_t total, int drive, bool diskPart) {
+    ProgressFinalKeyAt(nullptr, processed, total, drive, diskPart);
+}
+
+void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t total, int drive,
+                        bool diskPart) {
     RedrawList(0, 1);
     uint64_t diskSize = 0, freeSpace = 0;
-    if (diskPart) DiskSize(drive, &diskSize);
+    if (diskPart) TargetSpace(targetPath, drive, &diskSize, &freeSpace);
     DrawProgressWindow(diskSize, drive, diskPart);
-    if (diskPart) DiskFree(drive, &freeSpace);
     UpdateProgress(processed, total, freeSpace, Attr(THERMB), diskSize, diskPart);
     mainLoop.pendingKey = GetKey();
+}
+
+bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace) {
+    *diskSize = 0;
+    *freeSpace = 0;
+    bool read = targetPath != nullptr && PathSpace(targetPath, diskSize, freeSpace) == NO_ERROR;
+    if (!read) read = DiskSize(drive, diskSize) == NO_ERROR && DiskFree(drive, freeSpace) == NO_ERROR;
+    LastError = 0;
+    return read;
 }
 
 void BeginFileProgress(bool inWindow) {

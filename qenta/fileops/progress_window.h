@@ -35,6 +35,13 @@ void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint
 // drive's free space now, and one key read, which the main loop takes as
 // its next keystroke (an Esc there is dropped).
 void ProgressFinalKey(uint64_t processed, uint64_t total, int drive, bool diskPart);
+// The same with the numbers of the file system that holds targetPath (the
+// target directory), falling back on the drive's.
+void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t total, int drive,
+                        bool diskPart);
+// Size and free space where targetPath goes (a drive letter can span file
+// systems), else of the drive (1 for A:); false when neither can be read.
+bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace);
 
 // The watch over one file's copy. Begin before the system copy runs and End
 // after it: in between a copy that takes longer than a moment shows its

@@ -13,6 +13,7 @@
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
+#include "qenta/platform/path_resolve.h"
 
 namespace {
 
@@ -54,6 +55,32 @@ int HostDiskSpace(int drive, uint64_t* totalBytes, uint64_t* freeBytes) {
     if (statvfs(driveMap.hostRoot[drive].c_str(), &fs) != 0) {
         int rc = DriveReady(drive);
         return rc != NO_ERROR ? rc : OsErrorFromErrno(errno);
+    }
+    uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    *totalBytes = uint64_t(fs.f_blocks) * unit;
+    *freeBytes = uint64_t(fs.f_bavail) * unit;
+    return NO_ERROR;
+}
+
+int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes) {
+    // A copy asks before every file about the same target directory: the
+    // host directory found for the last path asked about serves again while
+    // it can be measured (a whole path names one place).
+    static std::string lastOs2, lastHost;
+    int injected = HostFault(CALL_STATFS);
+    if (injected != 0) return OsErrorFromErrno(injected);
+    struct statvfs fs;
+    bool whole = os2Path[0] != 0 && os2Path[1] == ':' && (os2Path[2] == '\\' || os2Path[2] == '/');
+    if (!whole || lastOs2 != os2Path || statvfs(lastHost.c_str(), &fs) != 0) {
+        HostPath path;
+        int rc = ResolveOs2Path(os2Path, &path, true);
+        if (rc != NO_ERROR) return rc;
+        lastOs2 = os2Path;
+        lastHost = path.lastFound ? path.host : path.parentHost;
+        if (statvfs(lastHost.c_str(), &fs) != 0) {
+            lastOs2.clear();
+            return OsErrorFromErrno(errno);
+        }
     }
     uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
     *totalBytes = uint64_t(fs.f_blocks) * unit;

@@ -10,6 +10,12 @@
 int HostFsAttached(int drive);
 // 21 (not ready) when the drive's host directory is missing.
 int HostDiskSpace(int drive, uint64_t* totalBytes, uint64_t* freeBytes);
+// The same for the file system that holds an OS/2 path (the path itself
+// when it is there, else the directory it would go in): on Linux one drive
+// letter can span several file systems (C=/ with /home mounted apart), and a
+// copy must be measured where its files go. The look-up's code when the
+// path's directory is missing.
+int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes);
 // *removable: A: and B: always; else when the host directory lies on a block
 // device that sysfs marks removable, or when it is missing (medium out).
 int HostIsRemovable(int drive, int* removable);

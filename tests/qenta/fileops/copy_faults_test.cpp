@@ -244,7 +244,8 @@ TEST_F(CopyFaults, AFileAbove4GiBIsCopiedWhole) {
 
 namespace {
 
-// F: on a file system of 1 MiB of its own, where one can be mounted.
+// D:\SMALL on a file system of 1 MiB of its own, where one can be mounted:
+// one drive letter over two file systems, as C=/ with /home apart is.
 class CopyOnASmallDisk : public CopyFaults {
 protected:
     void SetUp() override {
@@ -252,8 +253,6 @@ protected:
         small = D("SMALL");
         mkdir(small.c_str(), 0755);
         mounted = system(("mount -t tmpfs -o size=1m qenta-test '" + small + "' 2>/dev/null").c_str()) == 0;
-        setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot + ";F=" + small).c_str(), 1);
-        DriveMapInit();
     }
     void TearDown() override {
         if (mounted && system(("umount '" + small + "'").c_str()) != 0) ADD_FAILURE() << "umount";
@@ -273,8 +272,8 @@ TEST_F(CopyOnASmallDisk, AFileThatWillNotFitIsAskedAboutAndRetryCopiesItOnceTher
     // Retry: by the time the answer is read the user has made room.
     OnKey(1, [filler] { unlink(filler.c_str()); });
     PushKeys({Key('R')});
-    Run(COPY_NORMAL, "F:\\");
-    EXPECT_TRUE(Heard("F:\\HALF.DAT will not fit, disk is near full!"));
+    Run(COPY_NORMAL, "D:\\SMALL\\");
+    EXPECT_TRUE(Heard("D:\\SMALL\\HALF.DAT will not fit, disk is near full!"));
     EXPECT_EQ(Content(small + "/HALF.DAT"), Pattern(600 << 10));
     EXPECT_EQ(Names(small), std::set<std::string>{"HALF.DAT"});
     EXPECT_EQ(Marks(), "S");
@@ -284,7 +283,7 @@ TEST_F(CopyOnASmallDisk, AFileThatWillNotFitIsAskedAboutAndRetryCopiesItOnceTher
     ASSERT_EQ(system(("head -c 700000 /dev/zero > '" + filler + "'").c_str()), 0);
     LoadMarked("C:\\DATA\\HALF.DAT");
     PushKeys({Key('C')});
-    Run(COPY_NORMAL, "F:\\");
+    Run(COPY_NORMAL, "D:\\SMALL\\");
     EXPECT_EQ(Content(small + "/HALF.DAT"), "the old target");
     EXPECT_EQ(Names(small), (std::set<std::string>{"HALF.DAT", "FILLER"}));
     EXPECT_EQ(Marks(), "M");
@@ -299,7 +298,7 @@ TEST_F(CopyOnASmallDisk, ADiskThatFillsInTheMiddleKeepsTheOldTarget) {
     LoadMarked("C:\\DATA\\GROWS.DAT");
     MakeFile("DATA/GROWS.DAT", Pattern(3 * MIB));
     PushKeys({KEY_ESC});  // Esc at "Diskette is Full": on with the next file
-    Run(COPY_NORMAL, "F:\\");
+    Run(COPY_NORMAL, "D:\\SMALL\\");
     EXPECT_TRUE(Heard("Diskette is Full, change diskettes"));
     EXPECT_EQ(Content(small + "/GROWS.DAT"), "the old target");
     EXPECT_EQ(Names(small), std::set<std::string>{"GROWS.DAT"});
