@@ -175,12 +175,14 @@ static bool PassOver(int rc, const char* searchName) {
 
 // FindFirst with the critical-error check and its retry loop: 0 with the
 // first entry, 1 when there is none (or the user went on, or the directory
-// was passed over), -1 on a give-up.
-static int FirstEntry(const char* searchName, FindRecord* record) {
+// was passed over), -1 on a give-up. walk: the search is a level of a
+// subtree search, which SearchDir ends.
+static int FirstEntry(const char* searchName, FindRecord* record, bool walk = false) {
+    // Every attribute is taken, so the hidden, system and archive bits
+    // filter nothing here: they are read when something needs them.
+    uint32_t mask = ALL_ATTRIBUTES | FIND_ATTRIB_LATER | (walk ? FIND_SUBTREE : 0);
     for (;;) {
-        // Every attribute is taken, so the hidden, system and archive bits
-        // filter nothing here: they are read when something needs them.
-        int rc = FindFirst(searchName, record, ALL_ATTRIBUTES | FIND_ATTRIB_LATER);
+        int rc = FindFirst(searchName, record, mask);
         if (PassOver(rc, searchName)) return 1;
         int answer = CriticalErrorCheck();
         if (answer == 1) continue;
@@ -239,7 +241,7 @@ static int SearchSubdirectories(const char* dirPath) {
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s\\*.*", dirPath);
     FindRecord record;
-    int found = FirstEntry(searchName, &record);
+    int found = FirstEntry(searchName, &record, startup.SubtreeMode == 1);
     if (found == -1) return 0;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         if (!IsSubdirectory(record)) continue;
@@ -311,7 +313,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s%s", dirPath, pattern);
     FindRecord record;
-    int found = FirstEntry(searchName, &record);
+    int found = FirstEntry(searchName, &record, startup.SubtreeMode == 1);
     if (found == -1) return 0;
     char* pathSlot = nullptr;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {

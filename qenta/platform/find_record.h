@@ -18,6 +18,9 @@ constexpr uint32_t ATTRIB_UNREAD = 0x80000000;
 // asks for hidden and system entries too, it lets the search leave the bits
 // unread (the records then carry ATTRIB_UNREAD).
 constexpr uint32_t FIND_ATTRIB_LATER = 0x40000000;
+// Not an OS/2 bit: the search is a level of a subtree walk, so its directory
+// stays open for the searches below it until the walk is ended.
+constexpr uint32_t FIND_SUBTREE = 0x20000000;
 
 constexpr int MAX_NAME_LENGTH = 255;  // one path component, as the host allows
 constexpr int MAX_PATH_LENGTH = 259;  // an OS/2 path, without its NUL

@@ -349,10 +349,10 @@ int PlaceInWalk(int index, int slot, SearchPlace* place) {
     return NO_ERROR;
 }
 
-// A search named at the top level starts a walk; one below it follows the
-// walk, and only a directory the walk cannot reach is resolved from its
-// whole path.
-int PlaceOf(const char* os2Pattern, bool enterLinks, int slot, SearchPlace* place) {
+// A search named at the top level starts a walk when it is a subtree's
+// (walk); one below it follows the walk, and only a directory the walk
+// cannot reach is resolved from its whole path.
+int PlaceOf(const char* os2Pattern, bool enterLinks, bool walk, int slot, SearchPlace* place) {
     std::string os2Dir;
     bool absolute = SplitAbsolute(os2Pattern, &os2Dir, &place->pattern);
     if (absolute && place->pattern.empty()) return ERROR_NO_MORE_FILES;
@@ -370,7 +370,7 @@ int PlaceOf(const char* os2Pattern, bool enterLinks, int slot, SearchPlace* plac
         place->pattern = path.lastName;
         place->atRoot = path.parentHost == driveMap.hostRoot[path.drive];
         place->hostDir = path.parentHost;
-        rc = OpenResolved(path, enterLinks, absolute ? &os2Dir : nullptr, &index, &place->fd, &place->self);
+        rc = OpenResolved(path, enterLinks, absolute && walk ? &os2Dir : nullptr, &index, &place->fd, &place->self);
     }
     if (rc != NO_ERROR || index < 0) return rc;
     return PlaceInWalk(index, slot, place);
@@ -395,7 +395,7 @@ int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* recor
     if (enterLinks) HostDosAttribForget();
     int slot = NewSlot();
     SearchPlace place = {-1, true, "", "", false, {}, {}, false};
-    int rc = PlaceOf(os2Pattern, enterLinks, slot, &place);
+    int rc = PlaceOf(os2Pattern, enterLinks, (attributes & FIND_SUBTREE) != 0, slot, &place);
     if (rc != NO_ERROR) return rc;
     HostSearch& search = searchTable.slots[size_t(slot)];
     const uint32_t hiddenSystem = FILE_HIDDEN | FILE_SYSTEM;
@@ -406,7 +406,7 @@ int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* recor
     search.at = search.filled = 0;
     search.hostDir = place.hostDir;
     search.pattern = place.pattern;
-    search.mask = attributes & ~FIND_ATTRIB_LATER;
+    search.mask = attributes & ~(FIND_ATTRIB_LATER | FIND_SUBTREE);
     search.deferAttrib = defer;
     search.dotsDone = 0;
     search.atRoot = place.atRoot;

@@ -20,10 +20,12 @@ bool AttributesMatch(uint32_t entryAttributes, uint32_t mask);
 // Opens a search for an OS/2 path whose last component is a pattern and
 // returns its first entry; *handle is valid only on 0. 18 when nothing
 // matches. With enterLinks false a directory reached through a symbolic
-// link is not searched (18). A search with enterLinks true starts a walk:
-// the directories it and the searches below it read stay open, and a later
-// search with enterLinks false of a directory just below one of them opens
-// it relative to that one. FIND_ATTRIB_LATER in attributes, with hidden and
+// link is not searched (18). A search with enterLinks true and FIND_SUBTREE
+// in attributes starts a walk: the directories it and the searches below it
+// read stay open until HostFindEndWalk, and a later search with enterLinks
+// false of a directory just below one of them opens it relative to that
+// one. Without FIND_SUBTREE nothing stays open after the search is closed.
+// FIND_ATTRIB_LATER in attributes, with hidden and
 // system asked for as well, leaves user.DOSATTRIB unread: the records then
 // carry ATTRIB_UNREAD (HostDirAttributes reads the bits when they are needed).
 int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* record, int* handle,

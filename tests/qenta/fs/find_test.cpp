@@ -354,15 +354,15 @@ TEST_F(FindTest, DotEntriesOfAWalkAreTheDirectoryAndItsParent) {
         return years;
     };
     FindRecord record;
-    ASSERT_EQ(FindFirst("C:\\A\\*", &record, ALL_ATTRIBUTES), NO_ERROR);  // the walk starts at A
+    ASSERT_EQ(FindFirst("C:\\A\\*", &record, ALL_ATTRIBUTES | FIND_SUBTREE), NO_ERROR);  // the walk starts at A
     EXPECT_EQ(dotYears("C:\\A\\B\\*", 1), (std::vector<int>{2002, 2001}));
     EXPECT_EQ(HostWalkDirectories(), 2);
     EXPECT_EQ(dotYears("C:\\a\\b\\*", 1), (std::vector<int>{2002, 2001}));  // another letter case
     FindCloseFrom(0);
     FindEndWalk();
     EXPECT_EQ(HostWalkDirectories(), 0);
-    EXPECT_EQ(dotYears("C:\\A\\B\\*", 0), (std::vector<int>{2002, 2001}));  // a walk of its own
-    FindEndWalk();
+    EXPECT_EQ(dotYears("C:\\A\\B\\*", 0), (std::vector<int>{2002, 2001}));  // resolved on its own
+    EXPECT_EQ(HostWalkDirectories(), 0);  // no subtree search: nothing stays open
 }
 
 // A link below level 0 is refused as an empty directory, not as a missing
@@ -373,7 +373,7 @@ TEST_F(FindTest, LinkedDirectoryBelowLevelZeroIsEmptyNotMissing) {
     ASSERT_EQ(symlink((cRoot + "/Real").c_str(), (cRoot + "/Link").c_str()), 0);
     FindRecord record;
     LastError = 0;
-    ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES), NO_ERROR);
+    ASSERT_EQ(FindFirst("C:\\*", &record, ALL_ATTRIBUTES | FIND_SUBTREE), NO_ERROR);
     fsService.searchDepth = 1;
     EXPECT_EQ(FindFirst("C:\\Link\\*", &record, ALL_ATTRIBUTES), ERROR_NO_MORE_FILES);
     EXPECT_EQ(FindFirst("C:\\LINK\\*", &record, ALL_ATTRIBUTES), ERROR_NO_MORE_FILES);

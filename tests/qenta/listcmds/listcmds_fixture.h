@@ -107,6 +107,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(0, HostOpenSearches());
+        EXPECT_EQ(0, HostWalkDirectories());
         ClearFileList();
         options = savedOptions;
         for (MenuBarButton& button : menuBarButtons) button.handler = nullptr;

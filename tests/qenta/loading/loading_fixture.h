@@ -55,6 +55,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(0, HostOpenSearches());
+        EXPECT_EQ(0, HostWalkDirectories());  // a load lets its directories go, however it ended
         EXPECT_EQ(0, fsService.searchDepth);
         ResetGlobalState();
         std::string command = "rm -rf '" + root + "'";
