@@ -84,9 +84,8 @@ bool EscapeKey() {
 
 // The operation of button b with the chosen variant, after the selection.
 void RunButtonOperation(int b, int variant) {
-    if (SelectFiles() != 0) return;
     ButtonHandler handler = mainLoop.buttons[b].handler;
-    if (handler == nullptr) handler = OperationPlaceholder;
+    if (handler == nullptr || SelectFiles() != 0) return;
     char none[1] = "";
     handler(variant, none);
     fileList.sortKey = -1;
@@ -209,8 +208,6 @@ SelectionResult SelectionStep() {
 }
 
 }  // namespace
-
-void OperationPlaceholder(int, char*) {}
 
 KeyCode TranslateKey(KeyCode key) {
     bool marking = ShiftMarkActive();

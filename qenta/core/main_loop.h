@@ -52,7 +52,3 @@ void BottomCommand(char* argument);
 void PageUpCommand(char* argument);
 void PageDownCommand(char* argument);
 void SelectCommand(char* argument);
-
-// The operation of a button whose worker is built elsewhere later; it runs
-// after the selection step and does nothing.
-void OperationPlaceholder(int variant, char* argument);

@@ -78,9 +78,8 @@ enum ButtonIndex : int {
     RENAME_BUTTON, SUBCOPY_BUTTON, QUIT_BUTTON
 };
 
-// The seven buttons of the menu bar, in bar order. The handlers of the
-// operations are filled in where the operations are built; a null handler
-// means the button has nothing to run yet.
+// The seven buttons of the menu bar, in bar order. Start-up fills in the
+// handlers of the operations; Quit has none.
 extern MenuBarButton menuBarButtons[MENU_BAR_BUTTON_COUNT];
 
 // Sets label and description lengths, hot keys and columns. Ends the
