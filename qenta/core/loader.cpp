@@ -12,17 +12,19 @@
 #include "common/os_errors.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/list_display.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/program_exit.h"
 #include "qenta/core/startup.h"
 #include "qenta/listcmds/list_file.h"
 #include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_time.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
-LoaderState loader = {"", true, ReadListFile, 0, "", ""};
+LoaderState loader = {"", true, ReadListFile, 0, "", "", false, 0, 0, 0, false, HostMonotonicMs};
 
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
 // A path and one more name below it, the largest text a search builds.
@@ -144,6 +146,57 @@ int MakeFullPath(char* path) {
     snprintf(built, sizeof built, "%s%s%s", current, endsInBackslash ? "" : "\\", path + 2);
     if (!SetPath(path, built)) return 1;
     return ResolvePath(path);
+}
+
+// Progress and stop.
+
+// A quarter second between progress lines, and the clock read once per
+// this many entries (a directory counts as several), so that a fast load
+// pays nothing measurable for either.
+constexpr uint64_t PROGRESS_INTERVAL_MS = 250;
+constexpr uint32_t CHECK_WEIGHT = 256;
+constexpr uint32_t DIRECTORY_WEIGHT = 16;
+
+void BeginLoad() {
+    loader.stopped = false;
+    loader.foundBefore = fileList.entryCount;
+    loader.sinceCheck = 0;
+    loader.nextProgress = loader.clock() + PROGRESS_INTERVAL_MS;
+    loader.progressShown = false;
+}
+
+void EndLoad() {
+    FlushKbd();
+    // The line goes with the redraw that follows every load; where nothing
+    // is drawn over it (an empty list) it would stay, so it is blanked.
+    if (loader.progressShown) FillCells(' ', 80, Attr(DEFAULT), Pos(video.rows - 1, 0));
+    loader.progressShown = false;
+}
+
+static void ShowProgress() {
+    char digits[24], grouped[40], text[81];
+    snprintf(digits, sizeof digits, "%d", fileList.entryCount - loader.foundBefore);
+    GroupThousands(grouped, digits);
+    snprintf(text, sizeof text, "Loading: %s files found so far. Esc stops and shows them.", grouped);
+    FillCells(' ', 80, Attr(INPUT), Pos(video.rows - 1, 0));
+    WriteText(text, static_cast<int>(strlen(text)), Attr(INPUT), Pos(video.rows - 1, 0));
+    ScreenFlush();
+    loader.progressShown = true;
+}
+
+// False once the user has stopped the load. The keys typed meanwhile are
+// taken here (they are dropped at the end in any case); Esc among them stops.
+static bool LoadGoesOn(uint32_t weight) {
+    loader.sinceCheck += weight;
+    if (loader.sinceCheck < CHECK_WEIGHT || loader.stopped) return !loader.stopped;
+    loader.sinceCheck = 0;
+    uint64_t now = loader.clock();
+    if (now < loader.nextProgress) return true;
+    loader.nextProgress = now + PROGRESS_INTERVAL_MS;
+    ShowProgress();
+    for (KeyCode key; (key = PollKey()) != 0;)
+        if (key == KEY_ESC) loader.stopped = true;
+    return !loader.stopped;
 }
 
 // Searches.
@@ -318,7 +371,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     char* pathSlot = nullptr;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         bool kept = keep == nullptr || !IsSubdirectory(record) || KeepSubdir(keep, record.name);
-        if (!kept || (Listable(record) && !AddEntry(dirPath, &record, &pathSlot))) {
+        if (!kept || (Listable(record) && !AddEntry(dirPath, &record, &pathSlot)) || !LoadGoesOn(1)) {
             FindCloseFrom(fsService.searchDepth);
             return 0;
         }
@@ -327,6 +380,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
 }
 
 int SearchDir(const char* dirPath) {
+    if (!LoadGoesOn(DIRECTORY_WEIGHT)) return 0;
     bool subtree = startup.SubtreeMode == 1;
     // Where the pattern matches every name, one search of the directory
     // serves both its entries and the descent: half the file-system calls.
@@ -458,6 +512,7 @@ static void SplitToken(const char* token, TokenLists* lists) {
 // One combination: made absolute and searched; the first also becomes the
 // current directory while the flag asks for it.
 static int SearchCombination(const char* built, int startFlag) {
+    if (loader.stopped) return 0;
     char path[PATH_BUFFER_SIZE];
     if (!SetPath(path, built)) return 0;
     int result = 0;
@@ -551,7 +606,8 @@ int ExpandPath(const char* token, int startFlag) {
 int LoadFromString(const char* sourceString, int mode) {
     bool loaded = false, sources = false;
     const char* p = sourceString;
-    for (const char* blank; (blank = strchr(p, ' ')) != nullptr; p = blank + 1) {
+    BeginLoad();
+    for (const char* blank; (blank = strchr(p, ' ')) != nullptr && !loader.stopped; p = blank + 1) {
         size_t length = static_cast<size_t>(blank - p);
         if (length == 0) continue;
         bool option = p[0] == '/';
@@ -572,6 +628,7 @@ int LoadFromString(const char* sourceString, int mode) {
         if (done && !option) loaded = true;
         if (done && mode == 0) AppendRefresh(piece);
     }
+    EndLoad();
     if (mode == 1) return (loaded ? 1 : 0) + (sources ? 1 : 0);
     return loaded ? 1 : 0;
 }

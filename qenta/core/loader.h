@@ -6,6 +6,8 @@
 // layer's current-directory calls.
 #pragma once
 
+#include <cstdint>
+
 constexpr int SOURCE_PIECE_MAX = 259;  // one source piece
 // A built path may use the whole OS/2 path length: deep Linux trees reach
 // it, and a path that the file system takes should be loaded.
@@ -25,6 +27,13 @@ struct LoaderState {
     int passedOver;
     char firstPassedOver[PATH_BUFFER_SIZE];  // the first of them, as an OS/2 path
     char lastPassedOver[PATH_BUFFER_SIZE];   // the latest: both searches of one count once
+    // A long load shows how many files it has found, and Esc stops it.
+    bool stopped;              // Esc was typed: the searches left end at once
+    int foundBefore;           // fileList.entryCount when the load began
+    uint32_t sinceCheck;       // entries and directories since the clock was last read
+    uint64_t nextProgress;     // when the next progress line may be written
+    bool progressShown;        // a progress line is on the screen
+    uint64_t (*clock)();       // milliseconds; HostMonotonicMs unless a test puts another in
 };
 extern LoaderState loader;
 
@@ -45,6 +54,11 @@ int SplitPattern(char* path);
 int SearchPath(const char* path, int startFlag);
 // 1 when the directory (and its subtree) was searched to the end.
 int SearchDir(const char* dirPath);
+// Around every load (LoadFromString does both itself): the progress count
+// and the stop start afresh, and at the end the keys typed during the load
+// are dropped, so that none of them runs a command on the new list.
+void BeginLoad();
+void EndLoad();
 // Once the list is shown: names the first directory passed over and how
 // many were, and waits for a key; false (and nothing drawn) when none was.
 bool ReportPassedOver();

@@ -72,7 +72,10 @@ static int LoadCurrentDirectory() {
     char drive = CurDrive();
     if (CurDir(current, 0) == 0) return 0;
     snprintf(path, sizeof path, "%c:\\%s", drive, current);
-    if (SearchPath(path, 1) == 0) return 0;
+    BeginLoad();
+    int found = SearchPath(path, 1);
+    EndLoad();
+    if (found == 0) return 0;
     HistoryAdd(path);
     AppendRefresh(path);
     return 2;

@@ -70,3 +70,9 @@ int HostGetLocalNow(uint32_t* date, uint32_t* time) {
     PackBrokenDown(local, date, time);
     return NO_ERROR;
 }
+
+uint64_t HostMonotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}

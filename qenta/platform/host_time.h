@@ -21,3 +21,5 @@ int HostSetFileTime(int fd, uint32_t date, uint32_t time);
 // The packed date and time of now; ERROR_GEN_FAILURE when the clock or the
 // time zone cannot be read.
 int HostGetLocalNow(uint32_t* date, uint32_t* time);
+// Milliseconds of a clock that only goes forward (for intervals, not dates).
+uint64_t HostMonotonicMs();

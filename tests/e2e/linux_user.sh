@@ -3,7 +3,7 @@
 # tmux: host paths on the command line (absolute, relative, with a wild
 # card, one that no drive holds), a path of 200 characters, a path that does
 # not exist, a tree with an unreadable directory loaded as an ordinary user,
-# F1's help window, a 120-column terminal.
+# F1's help window, a 120-column terminal, Esc during a long load.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # character (not byte) offsets in the captured rows
 
@@ -144,6 +144,31 @@ wait_for "F1  (this help)"
 press x wait_gone "Press any key to close."
 wait_for "guide    txt"
 quit
+
+# --- Esc during a long load: it stops, the list shows what was found, and a
+# key typed during the load (e, the Erase button) does not run afterwards --
+python3 - "$work/c/big" <<'PY'
+import os, sys
+root = sys.argv[1]
+for d in range(300):
+    path = os.path.join(root, "d%03d" % d)
+    os.makedirs(path)
+    for f in range(1000):
+        os.close(os.open(os.path.join(path, "f%04d" % f), os.O_CREAT | os.O_WRONLY, 0o644))
+PY
+# The keys go in right behind the command line, so they are typed ahead and
+# wait for the load's first look at the keyboard (a quarter second in).
+start 80 25 "$work" "'C:\\big'"
+keys e Escape
+TRIES=300 wait_for "Files= "
+settle
+files=$(cap | sed -n 's/.*Files= \([0-9]*\).*/\1/p')
+[ -n "$files" ] && [ "$files" -gt 0 ] && [ "$files" -lt 300000 ] || fail "Esc did not stop the load: Files= $files"
+echo "the load stopped at $files of 300000 files"
+no_screen "Don't erase files"
+no_screen "files found so far"
+quit
+rm -rf "$work/c/big"
 
 # --- a host path that no mapped drive holds: message and exit code 1 -------
 out=$(cd "$work" && QENTA_DRIVES="C=$work/c" "$QENTA_BIN" /usr/include 2>&1) && fail "exit 0 outside every drive"

@@ -369,6 +369,56 @@ TEST_F(LoadingTest, UnreadableDirectoriesArePassedOverAndTheLoadGoesOn) {
               MemKeyScreens()[0].find("Disk is defective or may need formatting"));
 }
 
+// A clock for the progress tests: each reading is a tenth of a second on.
+uint64_t fakeNow = 0;
+uint64_t TenthsClock() { return fakeNow += 100; }
+uint64_t StoppedClock() { return 0; }
+
+// A load that takes long shows how many files it has found on the bottom
+// row, takes the keys typed meanwhile and drops them at the end; Esc among
+// them stops the load and keeps what was found.
+TEST_F(LoadingTest, LongLoadShowsItsProgressAndEscStopsIt) {
+    for (int i = 0; i < 1000; i++) MakeFile("c/LONG/F" + std::to_string(i));
+    loader.clock = TenthsClock;
+    MemPushKey(0x2D78);  // x
+    EXPECT_EQ(1, Load("/D C:\\LONG", 0));
+    EXPECT_EQ(1000, fileList.entryCount);  // x does not stop it
+    EXPECT_EQ(0u, MemPendingKeys());
+    ASSERT_FALSE(MemKeyScreens().empty());
+    const std::string& shown = MemKeyScreens()[0];
+    size_t at = shown.find("Loading: ");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(24u * 81, at - at % 81);  // the bottom row (80 cells and a line break each)
+    int counted = atoi(shown.c_str() + at + 9);
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 1000);
+    EXPECT_NE(std::string::npos, shown.find("files found so far. Esc stops and shows them."));
+    EXPECT_EQ(std::string(80, ' '), MemRowText(24));  // gone once the load is over
+
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    MemClearRecords();
+    MemPushKey(KEY_ESC);
+    MemPushKey(0x1579);  // y
+    EXPECT_EQ(1, Load("/D C:\\LONG C:\\", 0));  // the second source is not searched
+    EXPECT_GT(fileList.entryCount, 0);
+    EXPECT_LT(fileList.entryCount, 1000);
+    EXPECT_EQ(0u, MemPendingKeys());
+    for (const std::string& line : Lines()) EXPECT_EQ(0u, line.find("C:\\LONG\\"));
+
+    // A load that ends within the first quarter second shows nothing; the
+    // key typed during it is dropped all the same.
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    MemClearRecords();
+    loader.clock = StoppedClock;
+    MemPushKey(KEY_ESC);
+    EXPECT_EQ(1, Load("/D C:\\LONG", 0));
+    EXPECT_EQ(1000, fileList.entryCount);
+    EXPECT_TRUE(MemKeyScreens().empty());
+    EXPECT_EQ(0u, MemPendingKeys());
+}
+
 struct FullPathCase {
     const char* input;
     const char* output;  // null: cannot be made absolute
