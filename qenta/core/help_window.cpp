@@ -86,6 +86,7 @@ bool HelpSlotIsBlank() {
 void ShowHelpWindow() {
     uint8_t attribute = Attr(MENU);
     HideCursor();
+    OpenOverlay();
     int row = 1;
     Line(row++, "                    Varodel help: keys, modes, buttons, function keys", attribute);
     for (const char* text : keyLines) Line(row++, text, attribute);
@@ -102,4 +103,5 @@ void ShowHelpWindow() {
     Line(row++, "Press any key to close.", attribute);
     DrawBox(0, 0, BOX_BOTTOM, 79, attribute);
     GetKey();
+    CloseOverlay();
 }

@@ -88,6 +88,7 @@ void DrawMenuBar(MenuBarButton* buttons, int count) {
     if (screenHooks.showShiftMark != nullptr) screenHooks.showShiftMark();
     menuBar.buttons = buttons;
     menuBar.count = count;
+    OverlayBarDrawn();
 }
 
 void DrawCurrentMenuBar() {

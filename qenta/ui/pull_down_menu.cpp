@@ -69,7 +69,7 @@ static bool IsLeftOrRight(KeyCode key) {
     return key == KEY_LEFT || key == KEY_GREY_LEFT || key == KEY_RIGHT || key == KEY_GREY_RIGHT;
 }
 
-int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
+static int ShowPullDown(CellPosition position, const int32_t* menu, int arrows) {
     pullDown.menu = menu;
     pullDown.count = menu[0];
     pullDown.width = strlen(ItemLabel(menu, 0));
@@ -104,6 +104,13 @@ int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
         }
         DrawItemLabel(shown, Attr(MENUBUTTON));
     }
+}
+
+int PullDownMenu(CellPosition position, const int32_t* menu, int arrows) {
+    OpenOverlay();
+    int choice = ShowPullDown(position, menu, arrows);
+    CloseOverlay();
+    return choice;
 }
 
 // True when label begins with the length characters of word, any case; a

@@ -52,8 +52,48 @@ const ShiftModeEntry shiftModeTable[] = {
 
 KeyCode CodeOf(const ConsoleKey& key) { return static_cast<KeyCode>(key.scan << 8 | key.character); }
 
+// Rows of the grid that the overlay keeps: the message area always, the
+// rest while a menu or window is open.
+constexpr int OVERLAY_ROWS = 25, OVERLAY_COLUMNS = 80, MESSAGE_AREA_ROWS = 4;
+
+void KeepCell(int row, int column, uint8_t character, uint8_t attribute) {
+    ScreenState::Overlay& o = screenState.overlay;
+    if (o.redrawing || row < 0 || row >= OVERLAY_ROWS || column < 0 || column >= OVERLAY_COLUMNS) return;
+    if (row >= MESSAGE_AREA_ROWS && o.openCount == 0) return;
+    o.character[row][column] = character;
+    o.attribute[row][column] = attribute;
+    o.kept[row][column] = true;
+}
+
+void KeepText(int row, int column, const uint8_t* text, int count, uint8_t attribute) {
+    const ScreenState::Overlay& o = screenState.overlay;
+    if (o.redrawing || (row >= MESSAGE_AREA_ROWS && o.openCount == 0)) return;
+    for (int i = 0; i < count && column + i < OVERLAY_COLUMNS; i++)
+        KeepCell(row, column + i, text[i], attribute);
+}
+
+void Unkeep(int firstRow, int lastRow) {
+    for (int row = firstRow; row <= lastRow; row++)
+        memset(screenState.overlay.kept[row], 0, OVERLAY_COLUMNS);
+}
+
+// After the main screen was drawn again: the kept cells over it, row by
+// row; false when nothing was kept.
+bool RedrawOverlay() {
+    ScreenState::Overlay& o = screenState.overlay;
+    bool any = false;
+    for (int row = 0; row < OVERLAY_ROWS && row < video.rows; row++)
+        for (int column = 0; column < OVERLAY_COLUMNS; column++)
+            if (o.kept[row][column]) {
+                console->writeText(row, column, &o.character[row][column], 1, o.attribute[row][column]);
+                any = true;
+            }
+    return any;
+}
+
 void PutCell(CellPosition p, uint8_t character, uint8_t attribute) {
     console->writeText(p / 80, p % 80, &character, 1, attribute);
+    KeepCell(p / 80, p % 80, character, attribute);
 }
 
 void ApplyCursor() {
@@ -106,6 +146,7 @@ void VideoInit() {
 // be larger than the size VideoInit last found.
 void ClearScreen() {
     console->scroll(0, 0, 0xFFFF, 0xFFFF, 0xFFFF, Attr(DEFAULT));
+    if (!screenState.overlay.redrawing) Unkeep(0, OVERLAY_ROWS - 1);
 }
 
 void ScrollList(int direction) {
@@ -118,6 +159,7 @@ void WriteText(const char* text, int length, uint8_t attribute, CellPosition p) 
     uint16_t count = static_cast<uint16_t>(length);
     console->writeText(position / 80, position % 80, reinterpret_cast<const uint8_t*>(text), count,
                        attribute);
+    KeepText(position / 80, position % 80, reinterpret_cast<const uint8_t*>(text), count, attribute);
 }
 
 void WritePadded(const char* text, int width, uint8_t attribute, CellPosition p) {
@@ -136,6 +178,28 @@ void WritePadded(const char* text, int width, uint8_t attribute, CellPosition p)
 
 void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p) {
     console->fillCells(p / 80, p % 80, character, attribute, count);
+    // A fill wraps onto the following rows of the device.
+    if (screenState.overlay.redrawing) return;
+    int row = p / 80, column = p % 80;
+    for (int i = 0; i < count && row < OVERLAY_ROWS; i++) {
+        if (row >= MESSAGE_AREA_ROWS && screenState.overlay.openCount == 0) break;
+        KeepCell(row, column, character, attribute);
+        if (++column >= video.columns) {
+            column = 0;
+            row++;
+        }
+    }
+}
+
+void OpenOverlay() { screenState.overlay.openCount++; }
+
+void CloseOverlay() {
+    if (screenState.overlay.openCount > 0 && --screenState.overlay.openCount == 0)
+        Unkeep(MESSAGE_AREA_ROWS, OVERLAY_ROWS - 1);
+}
+
+void OverlayBarDrawn() {
+    if (!screenState.overlay.redrawing) Unkeep(0, MESSAGE_AREA_ROWS - 1);
 }
 
 void WriteHostText(const char* text, int length, int width, uint8_t attribute, CellPosition p,
@@ -279,8 +343,24 @@ void ErrorBeep() { console->beep(0, 0); }
 void HardErrorsOff() { screenState.hardErrorsOff = true; }
 void HardErrorsOn() { screenState.hardErrorsOff = false; }
 
+// The main screen at the size found now, then what was open over it, with
+// the cursor where the open question had it.
 void RedrawScreen() {
-    if (screenHooks.redrawAll != nullptr) screenHooks.redrawAll();
+    if (screenHooks.redrawAll == nullptr) return;
+    ScreenState::Overlay& o = screenState.overlay;
+    int row = screenState.cursorRow, column = screenState.cursorColumn;
+    uint16_t shape = screenState.cursorShape;
+    bool visible = screenState.cursorVisible;
+    o.redrawing = true;
+    screenHooks.redrawAll();
+    bool anyOpen = RedrawOverlay();
+    o.redrawing = false;
+    if (!anyOpen) return;
+    screenState.cursorRow = row;
+    screenState.cursorColumn = column;
+    screenState.cursorShape = shape;
+    screenState.cursorVisible = visible;
+    ApplyCursor();
 }
 
 void ScreenFlush() { console->flush(); }

@@ -46,6 +46,19 @@ struct ScreenState {
     // Set by the main loop's WaitKey while it waits; Shifted clears it when a
     // character arrives.
     bool waitingForKey;
+    // What is open over the main screen, cell by cell on the 80-column grid
+    // of the top 25 rows, so that the redraw after a resize (or a child
+    // program) can draw it again over the new main screen: the message area
+    // (rows 0 to 3) as written since the bar was last drawn (the selected
+    // button, a message, a question with what is typed into it), and every
+    // cell written while a menu or window is open.
+    struct Overlay {
+        uint8_t character[25][80];
+        uint8_t attribute[25][80];
+        bool kept[25][80];
+        int openCount;   // menus and windows open (OpenOverlay without CloseOverlay)
+        bool redrawing;  // the main screen is being drawn again: nothing is kept
+    } overlay;
 };
 extern ScreenState screenState;
 
@@ -119,6 +132,12 @@ void RedrawScreen();
 // The two function-key label lines for the shift state's labels: plain,
 // Shift (either shift bit), Ctrl or Alt.
 void ShowLabels(int shift);
+// Around a menu or window drawn over the list: what it draws is kept for the
+// redraw after a resize until it closes.
+void OpenOverlay();
+void CloseOverlay();
+// The bar was drawn: the message area no longer holds anything open.
+void OverlayBarDrawn();
 
 // Makes what was drawn visible (the terminal backend buffers its output).
 void ScreenFlush();

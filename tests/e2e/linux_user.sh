@@ -3,7 +3,8 @@
 # tmux: host paths on the command line (absolute, relative, with a wild
 # card, one that no drive holds), a path of 200 characters, a path that does
 # not exist, a tree with an unreadable directory loaded as an ordinary user,
-# F1's help window, a 120-column terminal, Esc during a long load.
+# F1's help window, a 120-column terminal, Esc during a long load, resizes
+# with a menu and with the exit question open.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # character (not byte) offsets in the captured rows
 
@@ -169,6 +170,33 @@ no_screen "Don't erase files"
 no_screen "files found so far"
 quit
 rm -rf "$work/c/big"
+
+# --- a resize with a pull-down menu open, then with the exit question ------
+# The program takes a resize at the next key; after it the screen shows the
+# list at the new size with the menu (or the question) drawn whole over it.
+mkdir -p "$work/c/many"
+for i in $(seq 40); do echo x >"$work/c/many/F$i.TXT"; done
+start 80 25 "$work/c/many"
+wait_for "Files= 40"
+press F4 wait_at 6 31 "Mark all"                 # MARK's menu
+tmx resize-window -x 100 -y 30
+press Down wait_at 27 0 "Line= 1 "               # the key after the resize
+wait_at 6 31 "Mark all"
+wait_at 7 31 "Clear"
+wait_at 2 2 "Clear all marks in the list (unmark)."
+wait_at 26 1 "F"                                 # the longer window
+cap >"$work/resize_menu.txt"
+press Escape wait_gone "Mark all"
+keys Escape
+wait_for "Exit Varodel Y/N?"
+tmx resize-window -x 90 -y 28
+press x wait_at 25 0 "Line= 1 "
+wait_for "Exit Varodel Y/N?"
+cap >"$work/resize_question.txt"
+keys n
+wait_for "Copy marked files"                      # the bar with its selected button
+wait_gone "Exit Varodel Y/N?"
+quit
 
 # --- a host path that no mapped drive holds: message and exit code 1 -------
 out=$(cd "$work" && QENTA_DRIVES="C=$work/c" "$QENTA_BIN" /usr/include 2>&1) && fail "exit 0 outside every drive"

@@ -1,0 +1,76 @@
+// A resize while something is open over the list: the main screen is drawn
+// whole at the new size and what is open (a pull-down menu, the exit
+// question with what is typed into it, the selected button with its
+// description) is drawn again over it.
+#include "mainloop_fixture.h"
+#include "qenta/core/startup.h"
+#include "qenta/ui/message.h"
+
+namespace {
+
+using ResizeWithOverlay = MainLoopTest;
+
+// The screen becomes 100 x 30 before the next key acts.
+void ResizeAtNextKey() {
+    MemConsoleResize(100, 30);
+    MemConsoleSignalResize();
+}
+
+TEST_F(ResizeWithOverlay, AnOpenPullDownMenuIsDrawnWholeOverTheNewScreen) {
+    AddFiles(40);
+    SelectButton(menuBarButtons, 0, 2);
+    ResizeAtNextKey();
+    Keys({KEY_DOWN, KEY_ESC});
+    EXPECT_EQ(-1, PullDownMenu(Pos(4, 20), markMenu, 0));
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_EQ(0, MemKeyUnderruns());
+    // The list at the new size: 21 + 1 window rows, the footer on row 27.
+    EXPECT_EQ(100, video.columns);
+    EXPECT_EQ("Line= 1 ", MemRowText(27, 0, 8));
+    EXPECT_EQ(" FILE0021 DAT", MemRowText(26, 0, 13));
+    // The menu over it, frame and every item, the second one highlighted
+    // with its description on row 2.
+    EXPECT_EQ(static_cast<uint8_t>(0xC9), MemCell(4, 20).character);
+    EXPECT_EQ(static_cast<uint8_t>(0xC8), MemCell(15, 20).character);
+    EXPECT_EQ("Mark all    ", MemRowText(5, 21, 12));
+    EXPECT_EQ("Clear       ", MemRowText(6, 21, 12));
+    EXPECT_EQ("Quit        ", MemRowText(14, 21, 12));
+    EXPECT_EQ(Attr(MENUACTIVE), MemCell(6, 21).attribute);
+    EXPECT_EQ(Attr(MENUBUTTON), MemCell(5, 21).attribute);
+    EXPECT_EQ("Clear all marks in the list (unmark).", MemRowText(2, 2, 37));
+    // Beside the menu the list's rows are those of the new screen.
+    EXPECT_EQ(" FILE0005 DAT", MemRowText(10, 0, 13));
+}
+
+TEST_F(ResizeWithOverlay, TheExitQuestionStaysWithWhatIsTypedInItsField) {
+    AddFiles(40);
+    ResizeAtNextKey();
+    // x (no answer, echoed) is read at the resize, n after it: the screen
+    // at that read is what the user sees while the question still waits.
+    Keys({Letter('x'), Letter('n')});
+    Prompt(startup.exitQuestionText, "Exit Varodel Y/N?", 1, 1);
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_EQ(0, MemKeyUnderruns());
+    ASSERT_EQ(2u, MemKeyScreens().size());
+    const std::string& waiting = MemKeyScreens()[1];
+    EXPECT_NE(std::string::npos, waiting.find("Exit Varodel Y/N?"));
+    EXPECT_NE(std::string::npos, waiting.find("Line= 1 "));
+    EXPECT_EQ(27u, waiting.find("Line= 1 ") / 101);  // the footer of the 30-row screen
+    EXPECT_EQ('x', waiting[2 * 101 + 3]);              // what was typed, in its field
+    EXPECT_STREQ("N", startup.exitQuestionText);
+}
+
+TEST_F(ResizeWithOverlay, TheSelectedButtonKeepsItsHighlightAndDescription) {
+    AddFiles(3);
+    SelectButton(menuBarButtons, 0, 3);
+    ResizeAtNextKey();
+    Keys({KEY_DOWN});
+    GetKey();
+    int column = static_cast<int>(menuBarButtons[3].column) + 1;
+    EXPECT_EQ(Attr(BUTTONACTIVE), MemCell(1, column).attribute);
+    EXPECT_EQ(Attr(BUTTONCURRENT), MemCell(1, static_cast<int>(menuBarButtons[0].column) + 1).attribute);
+    EXPECT_EQ("Set attributes of marked files.", MemRowText(2, 2, 31));
+    EXPECT_EQ(30, video.rows);
+}
+
+}  // namespace
