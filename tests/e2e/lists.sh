@@ -42,11 +42,17 @@ QENTA_BIN=$work/q
 line_of() { tmx capture-pane -p | grep -n -- "^.$1" | head -n1 | cut -d: -f1; }
 # The 31 columns of the information part on the screen row of a name.
 info_of() { local l; l=$(tmx capture-pane -p | grep -- "^.$1" | head -n1); printf '%s' "${l:49:31}"; }
+# The program writes the file after the key, while the screen may already
+# show what the check waits for: the file is awaited until it holds the bytes.
 expect_file() {  # path, expected bytes (printf format)
     local want have
     want=$(printf "$2" | od -An -c)
-    have=$(od -An -c <"$1")
-    [ "$want" = "$have" ] || fail "$1: wanted $(printf "$2" | od -An -c | tr -s ' '), have $(tr -s ' ' <<<"$have")"
+    for _ in $(seq "$TRIES"); do
+        have=$(od -An -c 2>/dev/null <"$1") || have=""
+        [ "$want" = "$have" ] && return 0
+        sleep 0.1
+    done
+    fail "$1: wanted $(printf "$2" | od -An -c | tr -s ' '), have $(tr -s ' ' <<<"$have")"
 }
 go_to() {  # moves the cursor to the screen line of a name
     local want now
