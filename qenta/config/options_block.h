@@ -82,5 +82,5 @@ static_assert(offsetof(OptionsImage, block) == OPTIONS_MARKER_SIZE);
 // profile compiler changes the in-memory copy before writing it out.
 extern OptionsImage optionsImage;
 
-// Every Part reads the options through this name: options.SETMARK, ...
+// Every subsystem reads the options through this name: options.SETMARK, ...
 inline OptionsBlock& options = optionsImage.block;
