@@ -27,6 +27,7 @@
 #include "qenta/listcmds/list_file.h"
 #include "qenta/listcmds/mark.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/list_lines.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/input_history.h"
@@ -144,15 +145,7 @@ protected:
         return loaded;
     }
     // The list's full names in line order.
-    static std::vector<std::string> Lines() {
-        std::vector<std::string> lines;
-        for (int line = 0; line < fileList.lineCount; line++) {
-            char full[FULL_NAME_SIZE];
-            EntryFullName(full, fileList.order[line]);
-            lines.push_back(full);
-        }
-        return lines;
-    }
+    static std::vector<std::string> Lines() { return ListedFullNames(); }
     // The line whose entry has this file name, or -1.
     static int LineOf(const std::string& name) {
         for (int line = 0; line < fileList.lineCount; line++) {

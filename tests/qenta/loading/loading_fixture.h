@@ -23,6 +23,7 @@
 #include "qenta/core/startup.h"
 #include "qenta/listcmds/list_file.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/list_lines.h"
 #include "tests/support/death_test_dir.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
@@ -87,15 +88,7 @@ protected:
     }
 
     // The list's full names in line order.
-    static std::vector<std::string> Lines() {
-        std::vector<std::string> lines;
-        for (int line = 0; line < fileList.lineCount; line++) {
-            char full[FULL_NAME_SIZE];
-            EntryFullName(full, fileList.order[line]);
-            lines.push_back(full);
-        }
-        return lines;
-    }
+    static std::vector<std::string> Lines() { return ListedFullNames(); }
     static std::vector<std::string> SortedLines() {
         std::vector<std::string> lines = Lines();
         std::sort(lines.begin(), lines.end());

@@ -12,12 +12,7 @@ bool reportInLineOrder = false;
 // here unless the line order itself is asked about.
 void ReportState() {
     std::string report = "REFRESH=[" + std::string(startup.RefreshString) + "] LINES=";
-    std::vector<std::string> lines;
-    for (int line = 0; line < fileList.lineCount; line++) {
-        char full[FULL_NAME_SIZE];
-        EntryFullName(full, fileList.order[line]);
-        lines.push_back(full);
-    }
+    std::vector<std::string> lines = ListedFullNames();
     if (!reportInLineOrder) std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines) report += line + "|";
     fprintf(stderr, "%s\n", report.c_str());
