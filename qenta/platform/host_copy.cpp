@@ -36,7 +36,12 @@ namespace {
 // while they go fast, so that a fast one is not slowed by the reports.
 constexpr size_t FIRST_BLOCK = size_t(1) << 20;
 constexpr size_t LARGEST_BLOCK = size_t(64) << 20;
-constexpr size_t BUFFER_SIZE = size_t(1) << 20;
+// Reads and writes go through a buffer small enough to stay in the core's
+// own cache between the read and the write, page-aligned so that each
+// block copies whole pages: a buffer of a megabyte or more is pushed out to
+// memory in between and makes a copy between file systems a quarter slower.
+constexpr size_t BUFFER_SIZE = size_t(128) << 10;
+alignas(4096) char copyBuffer[BUFFER_SIZE];
 constexpr auto FAST_BLOCK = std::chrono::milliseconds(40);
 constexpr auto SLOW_BLOCK = std::chrono::milliseconds(150);
 
@@ -52,7 +57,6 @@ struct CopyJob {
     bool targetExisted;      // a file of that name was there before the copy
     off_t base;              // target offset of the source's first byte (old size for an append)
     bool rangeCalls;         // copy_file_range still works between the two
-    std::vector<char> buffer;  // for read and write, made on first use
 };
 
 int ErrnoCode() { return OsErrorFromErrno(errno); }
@@ -72,16 +76,14 @@ bool RangeCallsUnusable(int error) {
 
 // One block by read and write at explicit offsets; the bytes moved or -1.
 ssize_t MoveBlockByBuffer(CopyJob& job, off_t in, off_t out, size_t want) {
-    if (job.buffer.empty()) job.buffer.resize(BUFFER_SIZE);
-    want = std::min(want, job.buffer.size());
+    want = std::min(want, BUFFER_SIZE);
     ssize_t got;
-    do got = pread(job.source, job.buffer.data(), want, in);
+    do got = pread(job.source, copyBuffer, want, in);
     while (got < 0 && errno == EINTR);
     if (got <= 0) return got;
     for (ssize_t done = 0; done < got;) {
-        ssize_t put = job.device ? write(job.target, job.buffer.data() + done, size_t(got - done))
-                                 : pwrite(job.target, job.buffer.data() + done, size_t(got - done),
-                                          out + done);
+        ssize_t put = job.device ? write(job.target, copyBuffer + done, size_t(got - done))
+                                 : pwrite(job.target, copyBuffer + done, size_t(got - done), out + done);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return -1;
         done += put;
