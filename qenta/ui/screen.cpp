@@ -56,11 +56,29 @@ KeyCode CodeOf(const ConsoleKey& key) { return static_cast<KeyCode>(key.scan << 
 // rest while a menu or window is open.
 constexpr int OVERLAY_ROWS = 25, OVERLAY_COLUMNS = 80, MESSAGE_AREA_ROWS = 4;
 
-void KeepCell(int row, int column, uint8_t character, uint8_t attribute) {
+ConsoleCell ByteCell(uint8_t character) { return ConsoleCell{character, {}, 1, true}; }
+
+// A cell written over one half of a double-width character leaves the
+// other half blank, as the terminal does; the record follows it. A new
+// covered half belongs to the character written just before it.
+void SplitKeptWide(int row, int column, const ConsoleCell& cell) {
+    ScreenState::Overlay& o = screenState.overlay;
+    const ConsoleCell& old = o.cell[row][column];
+    if (!o.kept[row][column] || old.byte) return;
+    if (old.width == 2 && column + 1 < OVERLAY_COLUMNS && o.kept[row][column + 1] &&
+        o.cell[row][column + 1].width == 0)
+        o.cell[row][column + 1] = ByteCell(' ');
+    if (old.width == 0 && (cell.byte || cell.width != 0) && column > 0 && o.kept[row][column - 1] &&
+        o.cell[row][column - 1].width == 2)
+        o.cell[row][column - 1] = ByteCell(' ');
+}
+
+void KeepCell(int row, int column, const ConsoleCell& cell, uint8_t attribute) {
     ScreenState::Overlay& o = screenState.overlay;
     if (o.redrawing || row < 0 || row >= OVERLAY_ROWS || column < 0 || column >= OVERLAY_COLUMNS) return;
     if (row >= MESSAGE_AREA_ROWS && o.openCount == 0) return;
-    o.character[row][column] = character;
+    SplitKeptWide(row, column, cell);
+    o.cell[row][column] = cell;
     o.attribute[row][column] = attribute;
     o.kept[row][column] = true;
 }
@@ -69,12 +87,30 @@ void KeepText(int row, int column, const uint8_t* text, int count, uint8_t attri
     const ScreenState::Overlay& o = screenState.overlay;
     if (o.redrawing || (row >= MESSAGE_AREA_ROWS && o.openCount == 0)) return;
     for (int i = 0; i < count && column + i < OVERLAY_COLUMNS; i++)
-        KeepCell(row, column + i, text[i], attribute);
+        KeepCell(row, column + i, ByteCell(text[i]), attribute);
 }
 
 void Unkeep(int firstRow, int lastRow) {
     for (int row = firstRow; row <= lastRow; row++)
         memset(screenState.overlay.kept[row], 0, OVERLAY_COLUMNS);
+}
+
+// One kept cell drawn again: a byte as the system's text is written, a
+// host character as host text, a double-width one with the cell it
+// covers (that cell is drawn with it, never alone).
+void RedrawKeptCell(int row, int column) {
+    const ScreenState::Overlay& o = screenState.overlay;
+    const ConsoleCell& cell = o.cell[row][column];
+    uint8_t attribute = o.attribute[row][column];
+    if (cell.byte) {
+        uint8_t character = static_cast<uint8_t>(cell.character);
+        console->writeText(row, column, &character, 1, attribute);
+    } else if (cell.width == 2) {
+        ConsoleCell pair[2] = {cell, ConsoleCell{0, {}, 0, false}};
+        console->writeCells(row, column, pair, 2, attribute);
+    } else if (cell.width == 1) {
+        console->writeCells(row, column, &cell, 1, attribute);
+    }
 }
 
 // After the main screen was drawn again: the kept cells over it, row by
@@ -85,7 +121,7 @@ bool RedrawOverlay() {
     for (int row = 0; row < OVERLAY_ROWS && row < video.rows; row++)
         for (int column = 0; column < OVERLAY_COLUMNS; column++)
             if (o.kept[row][column]) {
-                console->writeText(row, column, &o.character[row][column], 1, o.attribute[row][column]);
+                RedrawKeptCell(row, column);
                 any = true;
             }
     return any;
@@ -93,7 +129,7 @@ bool RedrawOverlay() {
 
 void PutCell(CellPosition p, uint8_t character, uint8_t attribute) {
     console->writeText(p / 80, p % 80, &character, 1, attribute);
-    KeepCell(p / 80, p % 80, character, attribute);
+    KeepCell(p / 80, p % 80, ByteCell(character), attribute);
 }
 
 void ApplyCursor() {
@@ -183,7 +219,7 @@ void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p) 
     int row = p / 80, column = p % 80;
     for (int i = 0; i < count && row < OVERLAY_ROWS; i++) {
         if (row >= MESSAGE_AREA_ROWS && screenState.overlay.openCount == 0) break;
-        KeepCell(row, column, character, attribute);
+        KeepCell(row, column, ByteCell(character), attribute);
         if (++column >= video.columns) {
             column = 0;
             row++;
@@ -208,11 +244,19 @@ void WriteHostText(const char* text, int length, int width, uint8_t attribute, C
     if (width > HOST_LINE_CELLS) width = HOST_LINE_CELLS;
     if (tailLength > HOST_LINE_CELLS - width) tailLength = HOST_LINE_CELLS - width;
     int used = LayHostText(text, length, hostLine, width);
-    for (int i = used; i < width; i++) hostLine[i] = ConsoleCell{' ', {}, 1, true};
-    for (int i = 0; i < tailLength; i++)
-        hostLine[width + i] = ConsoleCell{static_cast<uint8_t>(tail[i]), {}, 1, true};
+    for (int i = used; i < width; i++) hostLine[i] = ByteCell(' ');
+    for (int i = 0; i < tailLength; i++) hostLine[width + i] = ByteCell(static_cast<uint8_t>(tail[i]));
+    WriteCells(hostLine, width + tailLength, attribute, p);
+}
+
+void WriteCells(const ConsoleCell* cells, int count, uint8_t attribute, CellPosition p) {
     uint16_t position = static_cast<uint16_t>(p);
-    console->writeCells(position / 80, position % 80, hostLine, width + tailLength, attribute);
+    int row = position / 80, column = position % 80;
+    console->writeCells(row, column, cells, count, attribute);
+    const ScreenState::Overlay& o = screenState.overlay;
+    if (o.redrawing || (row >= MESSAGE_AREA_ROWS && o.openCount == 0)) return;
+    for (int i = 0; i < count && column + i < OVERLAY_COLUMNS; i++)
+        KeepCell(row, column + i, cells[i], attribute);
 }
 
 void DrawBox(int top, int left, int bottom, int right, uint8_t attribute) {

@@ -9,6 +9,7 @@
 
 #include "qenta/base/key_codes.h"
 #include "qenta/config/options_block.h"
+#include "qenta/platform/console.h"
 
 using CellPosition = uint32_t;  // row * 80 + column
 
@@ -51,9 +52,11 @@ struct ScreenState {
     // program) can draw it again over the new main screen: the message area
     // (rows 0 to 3) as written since the bar was last drawn (the selected
     // button, a message, a question with what is typed into it), and every
-    // cell written while a menu or window is open.
+    // cell written while a menu or window is open. A cell is kept as it was
+    // written: a code page 437 byte of the system's texts, or a character
+    // of a host name (a double-width one with the cell it covers).
     struct Overlay {
-        uint8_t character[25][80];
+        ConsoleCell cell[25][80];
         uint8_t attribute[25][80];
         bool kept[25][80];
         int openCount;   // menus and windows open (OpenOverlay without CloseOverlay)
@@ -97,6 +100,9 @@ void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p);
 // past the 80-column grid a column has no position of its own.
 void WriteHostText(const char* text, int length, int width, uint8_t attribute, CellPosition p,
                    const char* tail = nullptr, int tailLength = 0);
+// Cells laid out by the caller (host text from LayHostText, code page 437
+// bytes with byte set) at p, kept for the redraw as every write is.
+void WriteCells(const ConsoleCell* cells, int count, uint8_t attribute, CellPosition p);
 void DrawBox(int top, int left, int bottom, int right, uint8_t attribute);
 
 // Cursor.
