@@ -17,6 +17,7 @@
 #include "qenta/core/program_exit.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_text.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
@@ -116,14 +117,23 @@ static void AppendSource(char* sourceString, const char* argument) {
 
 void ReportLeftOutArguments() {
     if (startup.leftOutCount == 0) return;
-    char text[80];
-    if (startup.leftOutCount == 1)
-        snprintf(text, sizeof text, "Too long, left out: %.50s%s", startup.firstLeftOut,
-                 strlen(startup.firstLeftOut) > 50 ? "..." : "");
-    else
-        snprintf(text, sizeof text, "%d too long, left out: %.40s%s", startup.leftOutCount,
-                 startup.firstLeftOut, strlen(startup.firstLeftOut) > 40 ? "..." : "");
-    MessageBox(text);
+    const char* name = startup.firstLeftOut;
+    char before[48];
+    int room = 50;
+    if (startup.leftOutCount == 1) {
+        snprintf(before, sizeof before, "Too long, left out: ");
+    } else {
+        snprintf(before, sizeof before, "%d too long, left out: ", startup.leftOutCount);
+        room = 40;
+    }
+    // The name's start in so many cells, cut between characters; a name
+    // that filled its copy was cut there already, perhaps inside one.
+    int length = static_cast<int>(strlen(name));
+    bool cut = length == sizeof startup.firstLeftOut - 1;
+    if (cut) length = HostTextWhole(name, length);
+    int shown = HostTextFit(name, length, room);
+    char text[sizeof before + sizeof startup.firstLeftOut + 4];
+    MessageBox(NameInText(text, sizeof text, before, name, cut || shown < length ? "..." : "", shown));
     startup.leftOutCount = 0;
 }
 

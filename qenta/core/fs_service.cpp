@@ -195,7 +195,7 @@ void ChangeDrive(const char* path) {
     int rc = (letter >= 'A' && letter <= 'Z') ? HostSetDefaultDisk(letter - 'A' + 1)
                                                : ERROR_INVALID_DRIVE;
     if (rc != NO_ERROR) {
-        ShowFramedTitle(path);
+        ShowFramedTitle(NameText(path));
         KeyMessage("Disk not found to change to.");
     }
     WhatFileSys(letter - 'A');
@@ -217,7 +217,7 @@ void ChangeDir(const char* path) {
         if (parent[0] == '\0') strcpy(parent, "\\");
         if (HostSetCurrentDir(parent) == NO_ERROR) return;
     }
-    ShowFramedTitle(parent);
+    ShowFramedTitle(NameText(parent));
     KeyMessage("Path not found to change directory to.");
 }
 
@@ -382,7 +382,7 @@ bool IsReservedDevice(const char* name) {
 }
 
 void ReportInstalledDriver(const char* name) {
-    ShowTitle(name);
+    ShowTitle(NameText(name));
     KeyMessage("Filename is an installed driver");
 }
 

@@ -23,6 +23,7 @@
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
+#include "qenta/ui/shown_path.h"
 
 LoaderState loader = {"", true, ReadListFile, 0, "", "", false, 0, 0, 0, false, HostMonotonicMs};
 
@@ -399,8 +400,7 @@ static void NoFilesMessage(const char* path, int startFlag) {
     ClearScreen();
     DrawBox(0, 0, 3, 79, input);
     FillCells(' ', 78, input, Pos(2, 1));
-    int length = static_cast<int>(strlen(path));
-    WriteText(path, length < 78 ? length : 78, input, Pos(2, 1));
+    WriteHostName(path, 78, input, Pos(2, 1));
     ShowTitle(startFlag ? "No files!! press <ESC> to quit varodel, any other key to continue."
                         : "No files!! press any key to continue");
     KeyCode key = GetKey();
@@ -420,17 +420,9 @@ bool ReportPassedOver() {
     // The first of them on the row below; a path longer than the row keeps
     // its end, where the name that could not be read is.
     constexpr int ROW_WIDTH = 77;
-    const char* first = loader.firstPassedOver;
-    int length = static_cast<int>(strlen(first));
-    char shown[ROW_WIDTH + 1];
-    if (length > ROW_WIDTH) {
-        int start = length - (ROW_WIDTH - 3);
-        while ((static_cast<unsigned char>(first[start]) & 0xC0) == 0x80) start++;  // inside a UTF-8 character
-        snprintf(shown, sizeof shown, "...%s", first + start);
-    }
-    else
-        snprintf(shown, sizeof shown, "%s", first);
-    WriteText(shown, static_cast<int>(strlen(shown)), Attr(INPUT), Pos(2, 1));
+    char shown[sizeof loader.firstPassedOver + 4];
+    ShownPath(shown, sizeof shown, loader.firstPassedOver, ROW_WIDTH);
+    WriteHostName(shown, ROW_WIDTH, Attr(INPUT), Pos(2, 1));
     loader.passedOver = 0;
     GetKey();
     return true;

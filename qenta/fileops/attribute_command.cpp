@@ -67,7 +67,7 @@ bool ChangeOneFile(int entry, uint32_t bits, int setOrClear) {
     if (gone) {
         // A file that went away since loading: told, and it keeps its mark,
         // as every file not handled does.
-        ShowTitle(path);
+        ShowTitle(NameText(path));
         KeyMessage("File not found");
         return true;
     }

@@ -120,11 +120,11 @@ void DrawWindow(CopyRun& run) {
 // Shows the question over the window's top: the name asked for one file.
 // False when the run ends (Esc, empty, or a Change name with a path).
 bool AskNewName(const CopyRun& run, const char* source, char* targetName) {
-    char question[FULL_NAME_SIZE + 32];
+    char text[FULL_NAME_SIZE + 32];
     char answer[PROMPT_FIELD_MAX + 2] = "";
     bool fullPath = run.rule->form == TARGET_TYPED_PATH;
-    snprintf(question, sizeof question, "%s%s", source,
-             fullPath ? " (change fullpath name)" : " (change filename)");
+    NamedText question = NameInText(text, sizeof text, "", source,
+                                    fullPath ? " (change fullpath name)" : " (change filename)");
     if (Prompt(answer, question, TYPED_LENGTH, 0) != 1) return false;
     CutTrailingBlanks(answer);
     if (answer[0] == 0) return false;
@@ -359,7 +359,7 @@ int SourceStep(const char* source) {
     if (regular) return STATUS_GO;
     // A FIFO or device in the list has no data to copy: it is named and
     // passed over, so that nothing waits for a writer that never comes.
-    ShowTitle(source);
+    ShowTitle(NameText(source));
     KeyMessage("Filename is an installed driver");
     return STATUS_SKIP;
 }
@@ -388,8 +388,7 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
         if (!AskNewName(run, source, targetName)) return LINE_END;
     } else {
         char title[FULL_NAME_SIZE + 16];
-        snprintf(title, sizeof title, "%s (marked file)", source);
-        ShowTitle(title);
+        ShowTitle(NameInText(title, sizeof title, "", source, " (marked file)"));
         FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
     }
     BuildTargetName(run, e, source, targetName);

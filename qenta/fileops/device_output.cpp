@@ -34,11 +34,15 @@ int PrintResult(int rc, const char* report, const char* device) {
     if (rc == ERROR_COPY_STOPPED) return STEP_CANCELLED;
     char title[200];
     if (report[0] != 0) {
-        snprintf(title, sizeof title, "%s: %s", device, report);
+        // What the print command wrote is host text, as names are (it
+        // often names the file, in the user's language).
+        char before[16];
+        snprintf(before, sizeof before, "%s: ", device);
+        ShowTitle(NameInText(title, sizeof title, before, report, ""));
     } else {
         snprintf(title, sizeof title, "%s: the file cannot be read (error %d)", device, rc);
+        ShowTitle(title);
     }
-    ShowTitle(title);
     KeyMessage("Print error");
     return STEP_STOP;
 }

@@ -9,12 +9,14 @@
 #include <cstring>
 
 #include "common/os_errors.h"
+#include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/fileops/shown_path.h"
+#include "qenta/fileops/target_path.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
+#include "qenta/ui/shown_path.h"
 
 namespace {
 
@@ -34,25 +36,28 @@ constexpr size_t TARGET_ROOM = 79 - TARGET_COLUMN;
 // The title row holds 77 cells between the frame's sides.
 constexpr size_t TITLE_ROOM = 77;
 
+// A shortened path: as large as the path it comes from, whose characters
+// can take several bytes each.
+constexpr size_t SHOWN_SIZE = FULL_NAME_SIZE + TARGET_PATH_SIZE;
+
 void ShowCopyProgress(const char* target, bool copying) {
     uint8_t input = Attr(INPUT);
     FillCells(' ', PROGRESS_CELLS, input, Pos(2, 2));
     const char* text = copying ? "Copying to  " : " Moving to  ";
     WriteText(text, int(strlen(text)), input, Pos(2, 2));
-    char shown[TARGET_ROOM + 1];
+    char shown[SHOWN_SIZE];
     ShownPath(shown, sizeof shown, target, TARGET_ROOM);
-    WriteText(shown, int(strlen(shown)), input, Pos(2, TARGET_COLUMN));
+    WriteHostName(shown, int(TARGET_ROOM), input, Pos(2, TARGET_COLUMN));
 }
 
 // path + text as a title, the path shortened so the text stays whole.
 void ShowPathTitle(const char* path, const char* text) {
     size_t textLength = strlen(text);
     size_t room = textLength < TITLE_ROOM ? TITLE_ROOM - textLength : 0;
-    char shown[TITLE_ROOM + 1];
+    char shown[SHOWN_SIZE];
     ShownPath(shown, sizeof shown, path, room);
-    char title[2 * TITLE_ROOM + 2];
-    snprintf(title, sizeof title, "%s%s", shown, text);
-    ShowTitle(title);
+    char title[SHOWN_SIZE + 2 * TITLE_ROOM];
+    ShowTitle(NameInText(title, sizeof title, "", shown, text));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ int RenameFailed(int rc, const char* source) {
     if (check == -1) return MOVE_END;
     // Not a failure a copy could cure (the directory may not be written, the
     // file has gone): the file stays where it was, and the user is told.
-    ShowTitle(source);
+    ShowTitle(NameText(source));
     KeyMessage(rc == ERROR_FILE_NOT_FOUND ? "File not found" : "Access Denied, file not moved");
     return MOVE_NEXT;
 }
@@ -128,7 +128,7 @@ int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targe
     if (GetAttrib(source) >= 0) {
         // The copy is there but the source could not go: the file is not
         // moved (it is in both places), and the user is told.
-        ShowTitle(source);
+        ShowTitle(NameText(source));
         KeyMessage("Access Denied, the source was not deleted");
         return MOVE_END;
     }
@@ -167,11 +167,10 @@ int MoveOne(MoveRun& run, int entry) {
     snprintf(targetName, sizeof targetName, "%s", run.target);
     EntryFileName(targetName + strlen(targetName), entry);
     FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
-    WriteText(targetName, int(strnlen(targetName, 77)), Attr(INPUT), Pos(2, 2));
+    WriteHostName(targetName, 77, Attr(INPUT), Pos(2, 2));
     EntryFullName(source, entry);
     char title[FULL_NAME_SIZE + 16];
-    snprintf(title, sizeof title, "%s (marked file)", source);
-    ShowTitle(title);
+    ShowTitle(NameInText(title, sizeof title, "", source, " (marked file)"));
     if (SameNameIgnoringCase(source, targetName)) return MOVE_END;
     // The readonly bit is the mode's and known from loading; the other bits
     // (read from the disk only when asked for) are not needed here.

@@ -120,9 +120,9 @@ void RenameEach() {
     for (int line = 0; line < fileList.lineCount; line++) {
         int entry = fileList.order[line];
         if (!IsMarked(entry)) continue;
-        char oldName[FULL_NAME_SIZE], title[FULL_NAME_SIZE + 32];
+        char oldName[FULL_NAME_SIZE], text[FULL_NAME_SIZE + 32];
         EntryFullName(oldName, entry);
-        snprintf(title, sizeof title, "%s rename filename?", oldName);
+        NamedText title = NameInText(text, sizeof text, "", oldName, " rename filename?");
         char answer[PROMPT_FIELD_MAX + 2] = "";
         if (Prompt(answer, title, PROMPT_LENGTH, 1) == 0) return;
         // The field keeps a blank behind the text; the file system of the
@@ -184,8 +184,8 @@ int RenameOne(const char* oldName, const char* newName, int entry) {
         if (check == -1) return RENAME_STOP;
         break;
     }
-    char question[FULL_NAME_SIZE + PROMPT_FIELD_MAX + 48];
-    snprintf(question, sizeof question, "Error renaming to %s continue Y/N?", newName);
+    char text[FULL_NAME_SIZE + PROMPT_FIELD_MAX + 48];
+    NamedText question = NameInText(text, sizeof text, "Error renaming to ", newName, " continue Y/N?");
     char answer[PROMPT_FIELD_MAX + 2] = "";
     Prompt(answer, question, 1, 1);
     return answer[0] == 'N' ? RENAME_STOP : RENAME_NEXT;

@@ -71,7 +71,7 @@ int EraseByDelete(const char* path, int* outcome) {
     if (result == 0 && *outcome == ERASE_KEPT) {
         // The delete was refused without a report (access denied): the list
         // must not claim that a file still there has been erased.
-        ShowTitle(path);
+        ShowTitle(NameText(path));
         KeyMessage("Access Denied, file not erased");
     }
     return result;

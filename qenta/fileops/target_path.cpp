@@ -15,10 +15,10 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
-#include "qenta/fileops/shown_path.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
+#include "qenta/ui/shown_path.h"
 
 static_assert(TARGET_PATH_SIZE <= PATH_BUFFER_SIZE, "targets go through MakeFullPath");
 
@@ -222,8 +222,9 @@ bool AskCreatePath(char* path, bool* createPrompt) {
     if (*createPrompt) {
         char shown[TARGET_PATH_SIZE];
         ShownPath(shown, sizeof shown, path, QUESTION_PATH_ROOM);
-        char question[TARGET_PATH_SIZE + 48];
-        snprintf(question, sizeof question, "Path for %s does not exist.  Create y/n/g? ", shown);
+        char text[TARGET_PATH_SIZE + 48];
+        NamedText question =
+            NameInText(text, sizeof text, "Path for ", shown, " does not exist.  Create y/n/g? ");
         char answer[4] = "";
         Prompt(answer, question, 1, 1);
         if (answer[0] == 'G') {

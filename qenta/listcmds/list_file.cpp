@@ -119,13 +119,14 @@ bool LineText(const char* line, char* path) {
     return true;
 }
 
-// The message frame with title over the line's message; waits for a key.
+// The message frame with a name (the list's, the line's) as its title over
+// the line's message; waits for a key.
 void ReportLine(const char* title, const char* format, int lineNumber) {
     uint8_t input = Attr(INPUT);
     FillCells(' ', 79, input, Pos(1, 1));
     FillCells(' ', 79, input, Pos(2, 1));
     DrawBox(0, 0, 3, 79, input);
-    ShowTitle(title);
+    ShowTitle(NameText(title));
     char text[64];
     snprintf(text, sizeof text, format, lineNumber);
     FillCells(' ', 77, input, Pos(2, 2));

@@ -33,6 +33,9 @@ struct ConsoleCell {
     bool byte;                   // character is a byte shown as its code page 437 glyph
 };
 
+// A byte of the system's texts (or one shown as its glyph) as a cell.
+inline ConsoleCell ByteCell(uint8_t byte) { return ConsoleCell{byte, {}, 1, true}; }
+
 constexpr uint8_t KEY_STATUS_SHIFT_REPORT = 0x01;
 constexpr uint8_t KEY_STATUS_CHARACTER = 0x40;
 

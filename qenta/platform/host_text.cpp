@@ -5,6 +5,7 @@
 
 #include <langinfo.h>
 
+#include <climits>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -45,8 +46,6 @@ int DecodeSequence(const uint8_t* s, int length, uint32_t* codePoint) {
 // The columns a code point takes: 1 or 2, 0 for a combining mark, -1 for
 // one the terminal cannot show (a C1 control, say).
 int CharWidth(uint32_t codePoint) { return wcwidth(static_cast<wchar_t>(codePoint)); }
-
-ConsoleCell ByteCell(uint8_t byte) { return ConsoleCell{byte, {}, 1, true}; }
 
 // One character at text: its cell and the bytes it takes.
 struct Unit {
@@ -112,25 +111,18 @@ int LayHostText(const char* text, int length, ConsoleCell* cells, int width, int
     while (offset < length) {
         Unit unit = NextUnit(bytes + offset, length - offset);
         if (used + unit.cell.width > width) break;
-        cells[used++] = unit.cell;
-        if (unit.cell.width == 2) cells[used++] = ConsoleCell{0, {}, 0, false};
+        if (cells != nullptr) {
+            cells[used] = unit.cell;
+            if (unit.cell.width == 2) cells[used + 1] = ConsoleCell{0, {}, 0, false};
+        }
+        used += unit.cell.width;
         offset += unit.bytes;
     }
     if (taken != nullptr) *taken = offset;
     return used;
 }
 
-int HostTextCells(const char* text, int length) {
-    length = TextLength(text, length);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    int cells = 0;
-    for (int offset = 0; offset < length;) {
-        Unit unit = NextUnit(bytes + offset, length - offset);
-        cells += unit.cell.width;
-        offset += unit.bytes;
-    }
-    return cells;
-}
+int HostTextCells(const char* text, int length) { return LayHostText(text, length, nullptr, INT_MAX); }
 
 int HostTextWhole(const char* text, int length) {
     if (!hostText.utf8) return length;
@@ -140,4 +132,22 @@ int HostTextWhole(const char* text, int length) {
         return SequenceLength(bytes[start]) > length - start ? start : length;
     }
     return length;
+}
+
+int HostTextFit(const char* text, int length, int width) {
+    int taken = 0;
+    LayHostText(text, length, nullptr, width, &taken);
+    return taken;
+}
+
+int HostTextTail(const char* text, int length, int width) {
+    length = TextLength(text, length);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    int cells = HostTextCells(text, length), offset = 0;
+    while (offset < length && cells > width) {
+        Unit unit = NextUnit(bytes + offset, length - offset);
+        cells -= unit.cell.width;
+        offset += unit.bytes;
+    }
+    return offset;
 }

@@ -26,12 +26,20 @@ int HostCharBytes(const char* text, int length);
 
 // Lays text[0 .. length) (ending early at a NUL) out in at most width
 // cells, cut between characters: a character that would not fit whole is
-// left out, with everything after it. Returns the cells filled; *taken, when
-// given, is the bytes they show.
+// left out, with everything after it. Returns the cells filled (counted
+// only, when cells is null); *taken, when given, is the bytes they show.
 int LayHostText(const char* text, int length, ConsoleCell* cells, int width, int* taken = nullptr);
 
 // The cells text[0 .. length) takes on the screen.
 int HostTextCells(const char* text, int length);
+
+// The bytes of the longest start of text[0 .. length) that fits in width
+// cells, cut between characters.
+int HostTextFit(const char* text, int length, int width);
+
+// Where the longest end of text[0 .. length) that fits in width cells
+// begins, between characters: a long path keeps its end, the name.
+int HostTextTail(const char* text, int length, int width);
 
 // The length of a text that was cut from a longer name at a byte count,
 // without the start of a character that the cut left incomplete at its end.

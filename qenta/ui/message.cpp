@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/platform/host_text.h"
 
 MessageState messageState = {.CommandQuiet = options.QUICKDOS == 'Y', .altCommandRunner = nullptr};
 
@@ -45,11 +46,50 @@ const char* AltSlotText(int letter) {
     return text;
 }
 
-// A text longer than the 77 the forms are made for (a long path, say)
+NamedText NameInText(char* buffer, size_t size, const char* before, const char* name,
+                     const char* after, int nameLength) {
+    if (nameLength < 0) nameLength = static_cast<int>(strlen(name));
+    snprintf(buffer, size, "%s%.*s%s", before, nameLength, name, after);
+    int length = static_cast<int>(strlen(buffer));
+    int start = static_cast<int>(strlen(before));
+    if (start > length) start = length;
+    // A name that the buffer cut ends the text, without the start of a
+    // character the cut left behind.
+    if (nameLength > length - start) {
+        nameLength = HostTextWhole(buffer + start, length - start);
+        buffer[start + nameLength] = 0;
+    }
+    return NamedText{buffer, start, nameLength};
+}
+
+NamedText NameText(const char* name) { return NamedText{name, 0, static_cast<int>(strlen(name))}; }
+
+// The cells a text takes: a byte of the system's text one, the name as it
+// is laid out.
+static int TextCells(const NamedText& text) {
+    int length = static_cast<int>(strlen(text.text));
+    return length - text.nameLength + HostTextCells(text.text + text.nameStart, text.nameLength);
+}
+
+// The text in at most width cells; a name cut short ends it, since what
+// follows the name would stand beside the wrong part of it.
+static int LayText(const NamedText& text, ConsoleCell* cells, int width) {
+    int used = 0;
+    for (int i = 0; i < text.nameStart && used < width; i++)
+        cells[used++] = ByteCell(static_cast<uint8_t>(text.text[i]));
+    int taken = 0;
+    used += LayHostText(text.text + text.nameStart, text.nameLength, cells + used, width - used, &taken);
+    if (taken < text.nameLength) return used;
+    for (const char* c = text.text + text.nameStart + text.nameLength; *c != 0 && used < width; c++)
+        cells[used++] = ByteCell(static_cast<uint8_t>(*c));
+    return used;
+}
+
+// A text wider than the 77 cells the forms are made for (a long path, say)
 // starts at the base instead of left of it, where it would land on the row
 // above, over the frame.
-static int CentredColumn(int base, const char* text) {
-    int column = base + (CENTRE_WIDTH - static_cast<int>(strlen(text))) / 2;
+static int CentredColumn(int base, const NamedText& text) {
+    int column = base + (CENTRE_WIDTH - TextCells(text)) / 2;
     return column < base ? base : column;
 }
 
@@ -57,17 +97,24 @@ static void WriteLine(const char* text, CellPosition p) {
     WriteText(text, static_cast<int>(strlen(text)), Attr(INPUT), p);
 }
 
-// Row 1's texts end at column 78, inside the frame.
-static void WriteTitle(const char* text, int column) {
+// Row 1's texts end at column 78, inside the frame. A text without a name
+// is written as the system's bytes, as it always was.
+static void WriteTitle(const NamedText& text, int column) {
     constexpr int LAST_COLUMN = 78;
-    int length = static_cast<int>(strlen(text));
-    if (length > LAST_COLUMN + 1 - column) length = LAST_COLUMN + 1 - column;
-    WriteText(text, length, Attr(INPUT), Pos(1, column));
+    int room = LAST_COLUMN + 1 - column;
+    if (text.nameLength == 0) {
+        int length = static_cast<int>(strlen(text.text));
+        WriteText(text.text, length < room ? length : room, Attr(INPUT), Pos(1, column));
+        return;
+    }
+    ConsoleCell cells[80];
+    int used = LayText(text, cells, room < 80 ? room : 80);
+    WriteCells(cells, used, Attr(INPUT), Pos(1, column));
 }
 
 // Rows 1 and 2 blanked, the text centred on row 1 and the area framed;
 // returns the text's column.
-static int FramedTitle(const char* text) {
+static int FramedTitle(const NamedText& text) {
     uint8_t input = Attr(INPUT);
     int column = CentredColumn(2, text);
     FillCells(' ', 79, input, Pos(1, 1));
@@ -77,9 +124,14 @@ static int FramedTitle(const char* text) {
     return column;
 }
 
-void ShowFramedTitle(const char* text) { FramedTitle(text); }
+static NamedText Plain(const char* text) { return NamedText{text, 0, 0}; }
 
-KeyCode MessageBox(const char* text) {
+void ShowFramedTitle(const char* text) { FramedTitle(Plain(text)); }
+void ShowFramedTitle(const NamedText& text) { FramedTitle(text); }
+
+KeyCode MessageBox(const char* text) { return MessageBox(Plain(text)); }
+
+KeyCode MessageBox(const NamedText& text) {
     HideCursor();
     int column = FramedTitle(text);
     WriteLine("Press any key to continue.", Pos(2, column));
@@ -94,7 +146,9 @@ KeyCode KeyMessage(const char* text) {
     return GetKey();
 }
 
-void ShowTitle(const char* text) {
+void ShowTitle(const char* text) { ShowTitle(Plain(text)); }
+
+void ShowTitle(const NamedText& text) {
     FillCells(' ', 78, Attr(INPUT), Pos(1, 1));
     WriteTitle(text, CentredColumn(1, text));
 }
@@ -164,17 +218,21 @@ static int AskLine(char* answer, int length, int upcase) {
     return result;
 }
 
-static void PromptFrame(const char* title) {
+static void PromptFrame(const NamedText& title) {
     FramedTitle(title);
     WriteLine(">", Pos(2, 1));
 }
 
 int PromptLine(char* answer, const char* title, int length, int upcase) {
-    PromptFrame(title);
+    PromptFrame(Plain(title));
     return AskLine(answer, length, upcase);
 }
 
 int Prompt(char* answer, const char* title, int length, int upcase) {
+    return Prompt(answer, Plain(title), length, upcase);
+}
+
+int Prompt(char* answer, const NamedText& title, int length, int upcase) {
     PromptFrame(title);
     if (length == 1) return AskLetter(answer);
     return AskLine(answer, length, upcase) >= 1 ? 1 : 0;

@@ -3,16 +3,39 @@
 // shared by every input field.
 #pragma once
 
+#include <cstddef>
+
 #include "qenta/ui/screen.h"
 
+// A message text around a host name (a path, a file name): the bytes
+// text[nameStart .. nameStart + nameLength) are the name, shown as host
+// text (qenta/platform/host_text.h: its characters under a UTF-8 locale),
+// the rest is the system's own code page 437 text. The forms centre it by
+// the cells it takes and cut it between characters.
+struct NamedText {
+    const char* text;
+    int nameStart;
+    int nameLength;
+};
+// before + the name's first nameLength bytes (all of it when -1) + after
+// into buffer, cut to its size, with the name's place.
+NamedText NameInText(char* buffer, size_t size, const char* before, const char* name,
+                     const char* after, int nameLength = -1);
+// A text that is a name alone.
+NamedText NameText(const char* name);
+
 KeyCode MessageBox(const char* text);
+KeyCode MessageBox(const NamedText& text);
 KeyCode KeyMessage(const char* text);
 void ShowTitle(const char* text);
+void ShowTitle(const NamedText& text);
 // ShowTitle in the framed message area, for a KeyMessage that may come up
 // over a screen that is not the file list's (the start-up banner, say).
 void ShowFramedTitle(const char* text);
+void ShowFramedTitle(const NamedText& text);
 bool EscPrompt(const char* text);
 int Prompt(char* answer, const char* title, int length, int upcase);
+int Prompt(char* answer, const NamedText& title, int length, int upcase);
 int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
               int cursorOffset);
 

@@ -56,8 +56,6 @@ KeyCode CodeOf(const ConsoleKey& key) { return static_cast<KeyCode>(key.scan << 
 // rest while a menu or window is open.
 constexpr int OVERLAY_ROWS = 25, OVERLAY_COLUMNS = 80, MESSAGE_AREA_ROWS = 4;
 
-ConsoleCell ByteCell(uint8_t character) { return ConsoleCell{character, {}, 1, true}; }
-
 // A cell written over one half of a double-width character leaves the
 // other half blank, as the terminal does; the record follows it. A new
 // covered half belongs to the character written just before it.
@@ -247,6 +245,14 @@ void WriteHostText(const char* text, int length, int width, uint8_t attribute, C
     for (int i = used; i < width; i++) hostLine[i] = ByteCell(' ');
     for (int i = 0; i < tailLength; i++) hostLine[width + i] = ByteCell(static_cast<uint8_t>(tail[i]));
     WriteCells(hostLine, width + tailLength, attribute, p);
+}
+
+int WriteHostName(const char* text, int width, uint8_t attribute, CellPosition p) {
+    if (width > HOST_LINE_CELLS) width = HOST_LINE_CELLS;
+    if (width <= 0) return 0;
+    int used = LayHostText(text, static_cast<int>(strlen(text)), hostLine, width);
+    WriteCells(hostLine, used, attribute, p);
+    return used;
 }
 
 void WriteCells(const ConsoleCell* cells, int count, uint8_t attribute, CellPosition p) {

@@ -100,6 +100,9 @@ void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p);
 // past the 80-column grid a column has no position of its own.
 void WriteHostText(const char* text, int length, int width, uint8_t attribute, CellPosition p,
                    const char* tail = nullptr, int tailLength = 0);
+// A host name (a path, a file name) at p in at most width cells, cut
+// between characters, with nothing written after it; the cells it took.
+int WriteHostName(const char* text, int width, uint8_t attribute, CellPosition p);
 // Cells laid out by the caller (host text from LayHostText, code page 437
 // bytes with byte set) at p, kept for the redraw as every write is.
 void WriteCells(const ConsoleCell* cells, int count, uint8_t attribute, CellPosition p);

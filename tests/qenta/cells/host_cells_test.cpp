@@ -123,6 +123,22 @@ TEST_F(HostCells, OverwritingHalfAWideCharacterBlanksTheOtherHalf) {
     EXPECT_EQ(MemRowUtf8(0, 2, 4), " xy ");
 }
 
+// What the message area showed is drawn again after a resize as it was
+// last written: host characters as characters, and a double-width one that
+// a later write cut in two as the blank the terminal showed.
+TEST_F(HostCells, TheMessageAreaIsDrawnAgainAsItsCells) {
+    screenHooks.redrawAll = [] { FillCells('.', 80 * 25, 0x07, Pos(0, 0)); };
+    WriteHostName("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "e\xCC\x81", 8, 0x1E, Pos(1, 10));
+    WriteText("x", 1, 0x1E, Pos(1, 11));  // the covered half of 日
+    WriteText("y", 1, 0x1E, Pos(1, 14));  // the lead of 語
+    EXPECT_EQ(MemRowUtf8(1, 10, 7), " x本y e\xCC\x81");
+    RedrawScreen();
+    EXPECT_EQ(MemRowUtf8(1, 9, 9), ". x本y e\xCC\x81.");
+    EXPECT_EQ(MemCell(1, 12).width, 2);
+    EXPECT_EQ(MemCell(1, 16).text[1], 0x301u);
+    EXPECT_EQ(MemCell(1, 12).attribute, 0x1E);
+}
+
 // --- file lines ---------------------------------------------------------------
 
 class HostNameLines : public HostCells {

@@ -10,7 +10,7 @@
 
 #include "fileops_fixture.h"
 #include "qenta/fileops/file_steps.h"
-#include "qenta/fileops/shown_path.h"
+#include "qenta/ui/shown_path.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/ui/menu.h"
 #include "tests/support/small_fs.h"

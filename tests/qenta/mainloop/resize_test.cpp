@@ -4,6 +4,7 @@
 // description) is drawn again over it.
 #include "mainloop_fixture.h"
 #include "qenta/core/startup.h"
+#include "qenta/platform/host_text.h"
 #include "qenta/ui/message.h"
 
 namespace {
@@ -71,6 +72,40 @@ TEST_F(ResizeWithOverlay, TheSelectedButtonKeepsItsHighlightAndDescription) {
     EXPECT_EQ(Attr(BUTTONCURRENT), MemCell(1, static_cast<int>(menuBarButtons[0].column) + 1).attribute);
     EXPECT_EQ("Set attributes of marked files.", MemRowText(2, 2, 31));
     EXPECT_EQ(30, video.rows);
+}
+
+// The same under a UTF-8 locale, with a question that names a file: the
+// name is drawn again as its characters, a double-width one in two cells,
+// not as the glyphs of its bytes.
+class ResizeWithHostNames : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        if (!HostTextLocale("C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale here";
+    }
+    void TearDown() override {
+        HostTextLocale("C");
+        MainLoopTest::TearDown();
+    }
+};
+
+TEST_F(ResizeWithHostNames, AQuestionNamingAFileKeepsTheNamesCharacters) {
+    AddFiles(40);
+    ResizeAtNextKey();
+    Keys({Letter('x'), Letter('n')});
+    char text[80], answer[4] = "";
+    // "C:\日本\résumé" takes 14 cells: the question 25, from column 28.
+    const char* name = "C:\\\xE6\x97\xA5\xE6\x9C\xAC\\r\xC3\xA9sum\xC3\xA9";
+    Prompt(answer, NameInText(text, sizeof text, "Erase ", name, " Y/N?"), 1, 1);
+    EXPECT_EQ(0, MemKeyUnderruns());
+    EXPECT_EQ(30, video.rows);
+    EXPECT_EQ("Line= 1 ", MemRowText(27, 0, 8));
+    EXPECT_EQ(MemRowUtf8(1, 1, 78), std::string(27, ' ') + "Erase C:\\日本\\résumé Y/N?" + std::string(26, ' '));
+    EXPECT_EQ(MemCell(1, 37).width, 2);
+    EXPECT_EQ(MemCell(1, 38).width, 0);
+    EXPECT_EQ(MemCell(1, 37).attribute, Attr(INPUT));
+    EXPECT_EQ(MemRowText(2, 3, 1), "n");  // what was typed, in its field
+    EXPECT_STREQ("N", answer);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 
-// out (outSize bytes) := path when it has at most room bytes, else "..."
-// and as much of the path's end as fits in room. The cut never falls inside
-// a UTF-8 character.
+// out (outSize bytes) := path when it takes at most room cells on the
+// screen (host_text.h), else "..." and as much of the path's end as fits in
+// room cells. The cut falls between characters. Under a UTF-8 locale a
+// character takes more bytes than cells, so out is best as large as the
+// path's own buffer.
 void ShownPath(char* out, size_t outSize, const char* path, size_t room);
