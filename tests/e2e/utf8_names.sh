@@ -2,9 +2,11 @@
 # Host names that are not ASCII, in a real terminal under tmux with a UTF-8
 # locale: accented and CJK names and a name holding a byte that is not
 # UTF-8 show as their characters (the byte as its code page 437 glyph) with
-# the extension, path and size columns in their places; a UTF-8 name typed
-# at the rename prompt reaches the disk as its bytes. The columns are
-# measured in display cells (wc -L), since a CJK character takes two.
+# the extension, path and size columns in their places; the rename question
+# shows the name it asks about as its characters, centred by their cells; a
+# UTF-8 name typed at the rename prompt reaches the disk as its bytes. The
+# columns are measured in display cells (wc -L), since a CJK character takes
+# two.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -59,7 +61,7 @@ printf '1' >"$work/c/names/résumé.txt"
 printf '22' >"$work/c/names/日本.txt"
 printf '333' >"$work/c/names/$(printf 'caf\xe9').txt"
 printf '4444' >"$work/c/names/Café/naïve.md"
-printf 'x' >"$work/c/rename/plain.txt"
+printf 'x' >"$work/c/rename/日本.txt"
 
 # --- the names as characters, every column in its place ---------------------
 start "$work/c/names"
@@ -72,13 +74,19 @@ check_line "naïve" md 'C:\names\Café\' 4
 tmx capture-pane -p | grep -qF "r├⌐sum├⌐" && fail "a name shown as its bytes' glyphs"
 quit
 
-# --- a UTF-8 name typed at the rename prompt --------------------------------
+# --- the rename question names the file; a UTF-8 name typed at it ----------
 start "$work/c/rename"
 wait_for "Files= 1"
 press Space wait_for "M= 1 "
 press r wait_for "║Quit"
 press n wait_for "(enter finishes)"
 press Enter wait_for "rename filename?"
+# 35 cells (the CJK characters take two each) centred in the 77 from
+# column 2: the title starts at column 23.
+title='C:\rename\日本.txt rename filename?'
+line=$(row_with "$title")
+[ -n "$line" ] || fail "the question does not show the name: $(row_with 'rename filename?')"
+[ "$(column_of "$line" "$title")" = 23 ] || fail "the question starts at column $(column_of "$line" "$title"): $line"
 type_text "crème.txt"
 wait_for "crème.txt"
 press Enter wait_for "CRèME    TXT"
@@ -86,5 +94,5 @@ quit
 # The name as typed, upper-cased where ASCII has cases: é has none in the
 # bytes of a UTF-8 name.
 [ -e "$work/c/rename/CRèME.TXT" ] || fail "the typed name did not reach the disk: $(ls "$work/c/rename")"
-[ ! -e "$work/c/rename/plain.txt" ] || fail "plain.txt is still there"
+[ ! -e "$work/c/rename/日本.txt" ] || fail "日本.txt is still there"
 echo "utf8 names: ok"
