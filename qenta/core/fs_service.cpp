@@ -276,11 +276,7 @@ void FindCloseFrom(int level) {
 }
 
 int SystemCopy(const char* source, const char* target, int append) {
-    HostPath from, to;
-    int rc = HostOf(source, &from);
-    if (rc == NO_ERROR) rc = HostOf(target, &to);
-    if (rc == NO_ERROR) rc = HostCopyFile(from.host.c_str(), to.host.c_str(), append != 0);
-    return rc;
+    return HostCopyOs2(source, target, append != 0);
 }
 
 int PrintFile(const char* source, char* report, size_t reportSize) {

@@ -283,16 +283,25 @@ int OpenNewFile(CopyJob& job) {
     return ERROR_ACCESS_DENIED;
 }
 
-// Gives the unnamed file the name `name`; false with errno set.
+// Gives the unnamed file the name `name`; false with errno set. Linking the
+// descriptor itself spares the walk through /proc; kernels that allow it
+// only to privileged programs refuse it (ENOENT), and the /proc way is
+// taken from then on.
 bool LinkUnnamed(int fd, const std::string& name) {
+    static bool linkByDescriptor = true;
+    if (linkByDescriptor) {
+        if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
+    }
     char self[64];
     snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    linkByDescriptor = false;
+    return true;
 }
 
 void NoteTargetNamed(const CopyJob& job) {
-    size_t slash = job.targetHost.find_last_of('/');
-    if (slash != std::string::npos) NoteNameAdded(DirectoryOf(job.targetHost), job.targetHost.substr(slash + 1));
+    NotePathAdded(job.targetHost);
 }
 
 // The whole new file takes the target's name.
@@ -364,6 +373,7 @@ int OpenTargetOf(CopyJob& job, const char* targetHost) {
 int OpenAppendTarget(CopyJob& job) {
     job.target = open(job.targetHost.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (job.target < 0) return OsErrorForPath(errno, job.targetHost.c_str());
+    if (!job.targetExisted) NoteTargetNamed(job);
     struct stat info;
     if (fstat(job.target, &info) != 0) return ErrnoCode();
     job.base = info.st_size;
@@ -375,8 +385,8 @@ void UndoCopy(CopyJob& job) {
     if (job.append && job.target >= 0) {
         if (job.targetExisted) {
             if (ftruncate(job.target, job.base) != 0) return;
-        } else {
-            unlink(job.targetHost.c_str());
+        } else if (unlink(job.targetHost.c_str()) == 0) {
+            NotePathRemoved(job.targetHost);
         }
     }
     if (!job.tempName.empty()) unlink(job.tempName.c_str());
@@ -427,6 +437,68 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
     return rc;
 }
 
+namespace {
+
+// The engine looks at a file's source and tests its target just before it
+// copies the file: the look-ups made for those tests serve the copy, once,
+// as long as the program has changed no name since. What another program
+// changed in between is met by the copy's own calls: a source or target
+// directory that is no longer there fails as not found, and the copy is
+// made once more on paths resolved anew.
+struct SeenPath {
+    bool valid;
+    std::string os2;
+    unsigned nameChanges;  // NameChangeCount() when it was resolved
+    HostPath path;
+};
+SeenPath seenSource, seenTarget;
+
+// A whole path (X:\...) is the same place whatever the current directories.
+bool WholePath(const char* os2Path) {
+    return os2Path[0] != 0 && os2Path[1] == ':' && (os2Path[2] == '\\' || os2Path[2] == '/');
+}
+
+void RememberSeen(SeenPath* seen, const char* os2Path, const HostPath& path) {
+    seen->valid = WholePath(os2Path);
+    if (!seen->valid) return;
+    seen->os2 = os2Path;
+    seen->nameChanges = NameChangeCount();
+    seen->path = path;
+}
+
+// The resolved path of os2Path: the one seen, when it still stands (used
+// up by this), else resolved now.
+int ResolveSeen(SeenPath* seen, const char* os2Path, HostPath* path, bool* fromSeen) {
+    *fromSeen = seen->valid && seen->nameChanges == NameChangeCount() && seen->os2 == os2Path;
+    seen->valid = false;
+    if (*fromSeen) {
+        *path = seen->path;
+        return NO_ERROR;
+    }
+    return ResolveOs2Path(os2Path, path, true);
+}
+
+int ResolveAndCopy(const char* os2Source, const char* os2Target, bool append, bool* fromSeen) {
+    HostPath from, to;
+    bool sourceSeen = false, targetSeen = false;
+    int rc = ResolveSeen(&seenSource, os2Source, &from, &sourceSeen);
+    if (rc == NO_ERROR) rc = ResolveSeen(&seenTarget, os2Target, &to, &targetSeen);
+    *fromSeen = sourceSeen || targetSeen;
+    if (rc != NO_ERROR) return rc;
+    return HostCopyFile(from.host.c_str(), to.host.c_str(), append);
+}
+
+}  // namespace
+
+int HostCopyOs2(const char* os2Source, const char* os2Target, bool append) {
+    bool fromSeen = false;
+    int rc = ResolveAndCopy(os2Source, os2Target, append, &fromSeen);
+    if (fromSeen && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)) {
+        rc = ResolveAndCopy(os2Source, os2Target, append, &fromSeen);
+    }
+    return rc;
+}
+
 int HostOpenCopySource(const char* os2Path, int* fd) {
     HostPath path;
     int rc = ResolveOs2Path(os2Path, &path, true);
@@ -441,10 +513,12 @@ int HostOpenCopySource(const char* os2Path, int* fd) {
 int HostCopySourceKind(const char* os2Path, bool* regular) {
     HostPath path;
     *regular = false;
+    seenSource.valid = false;
     int rc = ResolveOs2Path(os2Path, &path, true);
     if (rc != NO_ERROR) return rc;
     if (!path.lastFound) return ERROR_FILE_NOT_FOUND;
     if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
+    RememberSeen(&seenSource, os2Path, path);
     // The look-up has seen the file already; a link is followed.
     struct stat info;
     info.st_mode = path.lastMode;
@@ -460,13 +534,23 @@ int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists) {
     HostPath path;
     *fd = -1;
     *exists = false;
+    seenTarget.valid = false;
     int rc = ResolveOs2Path(os2Path, &path, true);
     if (rc != NO_ERROR) return rc;
     *exists = path.lastFound;
     if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
     if (!path.lastFound) {
-        if (access(path.parentHost.c_str(), W_OK | X_OK) == 0) return NO_ERROR;
-        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : OsErrorFromErrno(errno);
+        // The look-up that missed the name has just made sure of the
+        // directory's change time: a directory found writable before, and
+        // not changed in its owner or bits since, is asked no more.
+        if (!DirKnownWritable(path.parentHost)) {
+            if (access(path.parentHost.c_str(), W_OK | X_OK) != 0) {
+                return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : OsErrorFromErrno(errno);
+            }
+            NoteDirWritable(path.parentHost);
+        }
+        RememberSeen(&seenTarget, os2Path, path);
+        return NO_ERROR;
     }
     struct stat info;
     if (stat(path.host.c_str(), &info) != 0) return OsErrorForPath(errno, path.host.c_str());
@@ -475,6 +559,7 @@ int HostOpenCopyTarget(const char* os2Path, int* fd, bool* exists) {
     if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
     int opened = open(path.host.c_str(), flags | O_CLOEXEC);
     if (opened < 0) return OsErrorForPath(errno, path.host.c_str());
+    RememberSeen(&seenTarget, os2Path, path);
     *fd = opened;
     return NO_ERROR;
 }

@@ -28,6 +28,10 @@ extern HostCopyProgressHook hostCopyProgress;
 // source that is the target itself, or no regular file (a directory, a
 // FIFO, a device), is refused (5). An OS/2 code.
 int HostCopyFile(const char* sourceHost, const char* targetHost, bool append);
+// HostCopyFile on OS/2 paths. The paths that HostCopySourceKind and
+// HostOpenCopyTarget resolved last serve here when they are the same paths
+// and the program has changed no name since.
+int HostCopyOs2(const char* os2Source, const char* os2Target, bool append);
 
 // The engine's tests around a copy, on OS/2 paths. Opening never waits (a
 // FIFO without a writer opens at once) and never changes a file.

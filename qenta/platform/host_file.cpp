@@ -114,6 +114,7 @@ int HostOpen(const char* os2Path, int flags, int mode, int* fd) {
         opened = open(path.host.c_str(), (HostFlags(flags) & ~O_ACCMODE) | O_RDWR, mode);
     }
     if (opened < 0) return OsErrorForPath(errno, path.host.c_str());
+    if (!path.lastFound) NotePathAdded(path.host);
     struct stat info;
     if (fstat(opened, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(opened);
@@ -207,6 +208,7 @@ int HostDelete(const char* os2Path) {
     if (Failed(CALL_UNLINK) != 0 || unlink(path.host.c_str()) != 0) {
         return OsErrorForPath(errno, path.host.c_str());
     }
+    NotePathRemoved(path.host);
     return NO_ERROR;
 }
 
@@ -231,23 +233,22 @@ static int RenameReplacingCall(const char* fromHost, const char* toHost) {
     return OsErrorForPath(errno, errno == ENOENT ? fromHost : toHost);
 }
 
-// A name renamed in is entered in the look-up's record of its directory
-// (path_resolve.h), so that a MOVE of many files into one directory does not
-// read it again for each file.
-static int NotedRename(int rc, const char* toHost) {
+// A name renamed in is entered in the look-up's record of its directory, so
+// that a MOVE of many files into one directory does not read it again for
+// each file.
+static int NotedRename(int rc, const char* fromHost, const char* toHost) {
     if (rc != NO_ERROR) return rc;
-    std::string to = toHost;
-    size_t slash = to.find_last_of('/');
-    if (slash != std::string::npos) NoteNameAdded(slash == 0 ? "/" : to.substr(0, slash), to.substr(slash + 1));
+    NotePathRemoved(fromHost);
+    NotePathAdded(toHost);
     return rc;
 }
 
 int HostRenameNoReplace(const char* fromHost, const char* toHost) {
-    return NotedRename(RenameNoReplaceCall(fromHost, toHost), toHost);
+    return NotedRename(RenameNoReplaceCall(fromHost, toHost), fromHost, toHost);
 }
 
 int HostRenameReplacing(const char* fromHost, const char* toHost) {
-    return NotedRename(RenameReplacingCall(fromHost, toHost), toHost);
+    return NotedRename(RenameReplacingCall(fromHost, toHost), fromHost, toHost);
 }
 
 int HostMove(const char* fromOs2, const char* toOs2) {
@@ -285,6 +286,7 @@ int HostMakeDir(const char* os2Path) {
     if (Failed(CALL_MKDIR) != 0 || mkdir(path.host.c_str(), 0777) != 0) {
         return errno == EEXIST ? ERROR_ACCESS_DENIED : OsErrorForPath(errno, path.host.c_str());
     }
+    NotePathAdded(path.host);
     return NO_ERROR;
 }
 

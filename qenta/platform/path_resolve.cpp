@@ -4,6 +4,7 @@
 // what the user types while the host keeps the case the files were made with.
 #include "qenta/platform/path_resolve.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -86,6 +87,10 @@ struct FoldedNames {
     dev_t device;
     ino_t inode;
     struct timespec modified;
+    // Whether the program may add names here, as found out while the
+    // directory's change time was this one (a chmod or chown moves it).
+    struct timespec changed;
+    bool writable;
     std::unordered_map<std::string, std::string> byFolded;  // folded -> first in byte order
 };
 FoldedNames foldedNames;
@@ -94,6 +99,10 @@ std::string Folded(const char* name) {
     std::string folded = name;
     for (char& c : folded) c = FoldAscii(c);
     return folded;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 bool SameStamp(const struct stat& info) {
@@ -118,6 +127,8 @@ bool ReadFoldedNames(const std::string& hostDir) {
     foldedNames.device = before.st_dev;
     foldedNames.inode = before.st_ino;
     foldedNames.modified = before.st_mtim;
+    foldedNames.changed = before.st_ctim;
+    foldedNames.writable = false;
     // Changed while it was read: good for this look-up only.
     foldedNames.valid = stat(hostDir.c_str(), &after) == 0 && SameStamp(after);
     return true;
@@ -137,6 +148,10 @@ bool MatchInDir(const std::string& hostDir, const std::string& name, std::string
     bool cached = foldedNames.valid && foldedNames.dir == hostDir;
     *dirSeen = cached && stat(hostDir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     bool current = *dirSeen && SameStamp(info);
+    if (current && !SameTime(foldedNames.changed, info.st_ctim)) {
+        foldedNames.changed = info.st_ctim;
+        foldedNames.writable = false;
+    }
     if (!current && !ReadFoldedNames(hostDir)) return false;
     *dirSeen = true;
     auto match = foldedNames.byFolded.find(Folded(name.c_str()));
@@ -163,7 +178,76 @@ bool MatchDirEntry(const std::string& hostDir, const std::string& name, std::str
     return MatchInDir(hostDir, name, found, &dirSeen, &mode);
 }
 
+namespace {
+
+// The host directories of the OS/2 directories resolved last. A copy
+// resolves its source and its target for each file, and each directory on
+// the way costs two calls; these few slots (a source and a target directory,
+// and the ones a SUBCOPY moves between) give the host directory at once.
+// The program's own changes to names (a directory made, a name renamed or
+// deleted, a copy taking its name) drop the slots they could concern. The
+// changes of other programs are met by the look-up below the directory:
+// a directory renamed, removed or made again in another case is no longer
+// where the slot says, and a look-up that finds no directory there resolves
+// the whole path once more. What a slot cannot see is a second directory
+// made beside it whose name differs only in case: the slot keeps to the one
+// it found, which the path still names.
+struct ResolvedDir {
+    bool used;
+    std::string root;                 // the drive's host directory they were found under
+    std::vector<std::string> given;   // the components as asked for
+    std::vector<std::string> onDisk;  // the components as found
+    std::string host;                 // the host directory they lead to
+};
+constexpr size_t RESOLVED_DIR_SLOTS = 4;
+ResolvedDir resolvedDirs[RESOLVED_DIR_SLOTS];
+size_t nextResolvedDir;
+unsigned nameChanges;
+
+// The slot for the directory of parts (all but the last) below root.
+ResolvedDir* FindResolvedDir(const std::string& root, const std::vector<std::string>& parts) {
+    for (ResolvedDir& slot : resolvedDirs) {
+        if (!slot.used || slot.root != root || slot.given.size() + 1 != parts.size()) continue;
+        if (std::equal(slot.given.begin(), slot.given.end(), parts.begin())) return &slot;
+    }
+    return nullptr;
+}
+
+void KeepResolvedDir(const std::string& root, const std::vector<std::string>& given,
+                     const std::vector<std::string>& onDisk, const std::string& host) {
+    ResolvedDir& slot = resolvedDirs[nextResolvedDir];
+    nextResolvedDir = (nextResolvedDir + 1) % RESOLVED_DIR_SLOTS;
+    slot.used = true;
+    slot.root = root;
+    slot.given = given;
+    slot.onDisk = onDisk;
+    slot.host = host;
+}
+
+// Drops every slot whose way leads through a name of hostDir that name
+// stands for in any case: the name came or went, so the way may be another.
+void ForgetDirsThrough(const std::string& hostDir, const std::string& name) {
+    for (ResolvedDir& slot : resolvedDirs) {
+        if (!slot.used) continue;
+        bool below = slot.host.compare(0, hostDir.size(), hostDir) == 0 &&
+                     (hostDir == "/" || slot.host.size() == hostDir.size() || slot.host[hostDir.size()] == '/');
+        if (!below) continue;
+        std::string dir = slot.root;
+        for (const std::string& part : slot.onDisk) {
+            if (dir == hostDir && SameNameIgnoringCase(part.c_str(), name.c_str())) {
+                slot.used = false;
+                break;
+            }
+            dir = HostChild(dir, part);
+        }
+    }
+}
+
+}  // namespace
+
 void NoteNameAdded(const std::string& hostDir, const std::string& name) {
+    nameChanges++;
+    ForgetDirsThrough(hostDir, name);
     if (!foldedNames.valid || foldedNames.dir != hostDir) return;
     struct stat info;
     if (stat(hostDir.c_str(), &info) != 0) {
@@ -171,8 +255,51 @@ void NoteNameAdded(const std::string& hostDir, const std::string& name) {
         return;
     }
     foldedNames.modified = info.st_mtim;
+    // The name just made shows that the directory takes new names.
+    foldedNames.changed = info.st_ctim;
+    foldedNames.writable = true;
     auto [slot, added] = foldedNames.byFolded.try_emplace(Folded(name.c_str()), name);
     if (!added && strcmp(name.c_str(), slot->second.c_str()) < 0) slot->second = name;
+}
+
+void NoteNameRemoved(const std::string& hostDir, const std::string& name) {
+    nameChanges++;
+    ForgetDirsThrough(hostDir, name);
+}
+
+namespace {
+
+// The directory and the name of a host path; false for a bare name.
+bool SplitHostPath(const std::string& hostPath, std::string* dir, std::string* name) {
+    size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) return false;
+    *dir = slash == 0 ? "/" : hostPath.substr(0, slash);
+    *name = hostPath.substr(slash + 1);
+    return true;
+}
+
+}  // namespace
+
+void NotePathAdded(const std::string& hostPath) {
+    std::string dir, name;
+    if (SplitHostPath(hostPath, &dir, &name)) NoteNameAdded(dir, name);
+}
+
+void NotePathRemoved(const std::string& hostPath) {
+    std::string dir, name;
+    if (SplitHostPath(hostPath, &dir, &name)) NoteNameRemoved(dir, name);
+}
+
+unsigned NameChangeCount() {
+    return nameChanges;
+}
+
+bool DirKnownWritable(const std::string& hostDir) {
+    return foldedNames.valid && foldedNames.dir == hostDir && foldedNames.writable;
+}
+
+void NoteDirWritable(const std::string& hostDir) {
+    if (foldedNames.valid && foldedNames.dir == hostDir) foldedNames.writable = true;
 }
 
 std::string DriveHostDir(int d, const std::string& os2Rest) {
@@ -184,6 +311,53 @@ std::string DriveHostDir(int d, const std::string& os2Rest) {
     }
     return HostChild(host, rest);
 }
+
+namespace {
+
+// The directory that holds the last of parts, component by component; the
+// components as found go into parts. 0, 3 or 21 as ResolveOs2Path.
+int WalkToDir(int d, std::vector<std::string>& parts, std::string* dirOut) {
+    const std::string& root = driveMap.hostRoot[d];
+    std::string dir = root;
+    for (size_t i = 0; i + 1 < parts.size(); i++) {
+        std::string found;
+        if (!MatchDirEntry(dir, parts[i], &found) || !IsHostDirectory(HostChild(dir, found))) {
+            // A drive whose host directory is gone is a drive without its
+            // medium. Whatever is found below the root proves it there, so
+            // the root is asked about only when nothing was.
+            return i == 0 && !IsHostDirectory(root) ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND;
+        }
+        dir = HostChild(dir, found);
+        parts[i] = found;
+    }
+    *dirOut = dir;
+    return NO_ERROR;
+}
+
+// The last component in dir; *dirSeen tells whether dir was seen there on
+// the way (only when the last component was looked up).
+void ResolveLast(const std::string& dir, std::vector<std::string>& parts, HostPath* out, bool matchLast,
+                 bool* dirSeen) {
+    out->parentHost = dir;
+    out->lastFound = parts.empty();
+    out->lastMode = 0;
+    *dirSeen = false;
+    if (parts.empty()) {
+        out->lastName.clear();
+        out->host = dir;
+    } else {
+        std::string found;
+        if (matchLast && MatchInDir(dir, parts.back(), &found, dirSeen, &out->lastMode)) {
+            parts.back() = found;
+            out->lastFound = true;
+        }
+        out->lastName = parts.back();
+        out->host = HostChild(dir, parts.back());
+    }
+    out->os2Rest = JoinOs2(parts);
+}
+
+}  // namespace
 
 int ResolveOs2Path(const char* os2Path, HostPath* out, bool matchLast) {
     if (strlen(os2Path) > size_t(MAX_PATH_LENGTH)) return ERROR_FILENAME_EXCED_RANGE;
@@ -202,36 +376,23 @@ int ResolveOs2Path(const char* os2Path, HostPath* out, bool matchLast) {
 
     out->drive = d;
     const std::string& root = driveMap.hostRoot[d];
-    std::string dir = root;
-    // A drive whose host directory is gone is a drive without its medium.
-    // Whatever is found below the root proves it there, so the root is
-    // asked about only when nothing was (a path resolved per file copied).
-    auto noMedium = [&root] { return !IsHostDirectory(root); };
-    for (size_t i = 0; i + 1 < parts.size(); i++) {
-        std::string found;
-        if (!MatchDirEntry(dir, parts[i], &found) || !IsHostDirectory(HostChild(dir, found))) {
-            return i == 0 && noMedium() ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND;
-        }
-        dir = HostChild(dir, found);
-        parts[i] = found;
-    }
-    out->parentHost = dir;
-    out->lastFound = parts.empty();
     bool dirSeen = false;  // the directory of the last component was seen there
-    out->lastMode = 0;
-    if (!parts.empty()) {
-        std::string found;
-        if (matchLast && MatchInDir(dir, parts.back(), &found, &dirSeen, &out->lastMode)) {
-            parts.back() = found;
-            out->lastFound = true;
-        }
-        out->lastName = parts.back();
-        out->host = HostChild(dir, parts.back());
-    } else {
-        out->lastName.clear();
-        out->host = dir;
+    if (ResolvedDir* slot = parts.size() > 1 ? FindResolvedDir(root, parts) : nullptr) {
+        std::vector<std::string> found = slot->onDisk;
+        found.push_back(parts.back());
+        ResolveLast(slot->host, found, out, matchLast, &dirSeen);
+        if (matchLast ? dirSeen : IsHostDirectory(slot->host)) return NO_ERROR;
+        slot->used = false;
     }
-    out->os2Rest = JoinOs2(parts);
+    std::vector<std::string> given(parts.begin(), parts.end() - (parts.empty() ? 0 : 1));
+    std::string dir;
+    int rc = WalkToDir(d, parts, &dir);
+    if (rc != NO_ERROR) return rc;
+    ResolveLast(dir, parts, out, matchLast, &dirSeen);
+    if (parts.size() > 1) {
+        KeepResolvedDir(root, given, std::vector<std::string>(parts.begin(), parts.end() - 1), dir);
+    }
+    auto noMedium = [&root] { return !IsHostDirectory(root); };
     if (parts.size() <= 1 && !out->lastFound && !dirSeen && noMedium()) return ERROR_NOT_READY;
     if (parts.empty() && noMedium()) return ERROR_NOT_READY;
     return NO_ERROR;

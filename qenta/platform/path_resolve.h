@@ -30,9 +30,25 @@ std::string DriveHostDir(int d, const std::string& os2Rest);
 // exists, else the first case-insensitive match in byte order; false when
 // there is none.
 bool MatchDirEntry(const std::string& hostDir, const std::string& name, std::string* found);
-// The layer has just given name to a file in hostDir (a copy taking its
-// place): the look-ups' record of that directory stays current.
+// The layer has just given name to a file or directory in hostDir (a copy
+// taking its place, a rename, a new directory): the look-ups' record of that
+// directory stays current, and the directories found by way of another
+// entry of that name in any case are looked up anew.
 void NoteNameAdded(const std::string& hostDir, const std::string& name);
+// The layer has just taken name out of hostDir (deleted, renamed away).
+void NoteNameRemoved(const std::string& hostDir, const std::string& name);
+// The same for a whole host path.
+void NotePathAdded(const std::string& hostPath);
+void NotePathRemoved(const std::string& hostPath);
+// Grows with every name the layer adds or removes: a look-up made while it
+// stays the same still stands, as far as this program goes.
+unsigned NameChangeCount();
+// Whether the program was found to be allowed to make names in hostDir
+// (access, or a name made there) while the directory had the change time it
+// has now. Only as fresh as the last look-up that missed a name in it: ask
+// right after such a look-up.
+bool DirKnownWritable(const std::string& hostDir);
+void NoteDirWritable(const std::string& hostDir);
 
 // ASCII case folding, the only folding OS/2 names get here: other bytes are
 // compared as they are.
