@@ -164,9 +164,9 @@ int DiskSize(int drive, uint64_t* bytes) {
     return rc;
 }
 
-int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes) {
+int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes, uint64_t* unit) {
     uint64_t total = 0, available = 0;
-    int rc = HostPathSpace(path, &total, &available);
+    int rc = HostPathSpace(path, &total, &available, unit);
     if (rc == NO_ERROR) {
         *size = total;
         *freeBytes = available;

@@ -84,8 +84,9 @@ int DiskSize(int drive, uint64_t* bytes);
 int DiskFree(int drive, uint64_t* bytes);
 // Size and free space of the file system that holds path (or would hold
 // it): a drive letter can span several file systems. The return code, not
-// recorded; bytes set only on 0.
-int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes);
+// recorded; bytes set only on 0. *unit, when asked for: the size of the
+// blocks that files take space in.
+int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes, uint64_t* unit = nullptr);
 // The current directory of a drive (1 for A:, 0 current) into buffer (260
 // bytes), without drive and leading backslash; retries through the
 // critical-error check. 1 when it did not give up, 0 when it did.

@@ -70,11 +70,15 @@ struct CopyRun {
     uint64_t total;               // markedCount when the window was last drawn
     uint64_t processed;           // files copied since then
     uint64_t diskSize;            // of the drive, when the window was last drawn
-    // The drive's free space as read for the window before this line's
-    // file; the free-space test takes it unless a question came between
-    // (a diskette may have been changed).
+    // The free space where the target directory is, read once and then
+    // less each file copied there (in whole blocks of freeUnit), as the
+    // window shows it and the free-space test takes it. It is read again
+    // when it says a file will not fit, when the window is drawn anew, and
+    // after any line that did not simply copy its file: a question or a
+    // message gives the user time to make room or change the diskette.
     bool freeKnown;
     uint64_t freeSpace;
+    uint64_t freeUnit;            // 0: only the drive's numbers could be read
 };
 
 // What to do with the line after one file.
@@ -107,10 +111,34 @@ void QualifyKeepingCase(char* target) {
     }
 }
 
+// A file that goes straight into the target directory (or the append file)
+// takes its space where the run measures; one under other directories may
+// go to another file system.
+bool IntoTargetDirectory(const CopyRun& run) {
+    return run.rule->form == TARGET_INTO_DIR || run.rule->form == TARGET_APPEND_FILE;
+}
+
+void ReadTargetSpace(CopyRun& run) {
+    uint64_t diskSize = 0;
+    run.freeKnown = TargetSpace(run.target, run.drive, &diskSize, &run.freeSpace, &run.freeUnit);
+    if (run.diskPart) run.diskSize = diskSize;
+}
+
+// After a file was copied: the space it took, as far as the run can tell
+// without asking (an old target it replaced only gives space back).
+void CountSpaceUsed(CopyRun& run, int e) {
+    if (!run.freeKnown) return;
+    if (run.freeUnit == 0 || !IntoTargetDirectory(run)) {
+        run.freeKnown = false;
+        return;
+    }
+    uint64_t used = (EntrySize(e) + run.freeUnit - 1) / run.freeUnit * run.freeUnit;
+    run.freeSpace = used < run.freeSpace ? run.freeSpace - used : 0;
+}
+
 void DrawWindow(CopyRun& run) {
     run.diskSize = 0;
-    uint64_t unused = 0;
-    if (run.diskPart) TargetSpace(run.target, run.drive, &run.diskSize, &unused);
+    if (run.diskPart) ReadTargetSpace(run);
     run.total = static_cast<uint64_t>(fileList.markedCount);
     run.processed = 0;
     run.redraw = false;
@@ -274,15 +302,19 @@ int OpenTargetStep(CopyRun& run, const char* source, const char* targetName, int
 // The free-space question for one file. STATUS_*, and LINE_AGAIN in *again
 // for Retry.
 int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
-    uint64_t freeSpace = run.freeSpace, size = 0;
-    // A file that goes straight into the target directory (or the append
-    // file) is measured where the window measured; one under other
-    // directories is measured there, which may be another file system.
-    bool sameDirectory = run.rule->form == TARGET_INTO_DIR || run.rule->form == TARGET_APPEND_FILE;
-    bool known = run.freeKnown && sameDirectory;
+    uint64_t freeSpace = 0, diskSize = 0, size = EntrySize(e);
     // Unknown free space is taken to fit: the copy itself meets a full disk.
-    if (!known && !TargetSpace(targetName, DriveOf(targetName), &size, &freeSpace)) return STATUS_GO;
-    int answer = CheckFreeSpace(freeSpace, EntrySize(e), targetName);
+    if (IntoTargetDirectory(run)) {
+        // The run's figure only ever says less than there is, until other
+        // programs write: one that says the file will not fit is read anew
+        // before the user is asked.
+        if (!run.freeKnown || run.freeSpace < size) ReadTargetSpace(run);
+        if (!run.freeKnown) return STATUS_GO;
+        freeSpace = run.freeSpace;
+    } else if (!TargetSpace(targetName, DriveOf(targetName), &diskSize, &freeSpace)) {
+        return STATUS_GO;
+    }
+    int answer = CheckFreeSpace(freeSpace, size, targetName);
     if (answer == FITS) return STATUS_GO;
     if (run.window && (answer == 0 || answer == 1)) {
         DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
@@ -372,11 +404,8 @@ void CloseHandle(int handle) {
 // One marked line. LINE_END also ends the run without the end-of-run steps
 // when *abandon is set (an append file that cannot be opened).
 LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
-    run.freeKnown = false;
     if (run.window) {
-        run.freeSpace = 0;
-        uint64_t size = 0;
-        if (run.diskPart) run.freeKnown = TargetSpace(run.target, run.drive, &size, &run.freeSpace);
+        if (run.diskPart && !run.freeKnown) ReadTargetSpace(run);
         UpdateProgress(run.processed, run.total, run.freeSpace, Attr(THERMB), run.diskSize, run.diskPart);
     }
     bool device = run.variant == COPY_DEVICE;
@@ -414,7 +443,12 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     if (status == STATUS_GO && !device) status = FreeSpaceStep(run, e, targetName, &again);
     CloseHandle(targetHandle);
     if (status == STATUS_GO) status = CopyStep(run, source, targetName, &again);
-    if (status == STATUS_GO) AfterCopy(run, e, source);
+    if (status == STATUS_GO) {
+        CountSpaceUsed(run, e);
+        AfterCopy(run, e, source);
+    } else {
+        run.freeKnown = false;
+    }
     if (status == STATUS_END) return LINE_END;
     return again ? LINE_AGAIN : LINE_NEXT;
 }

@@ -158,10 +158,12 @@ void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t tot
     mainLoop.pendingKey = GetKey();
 }
 
-bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace) {
+bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace,
+                 uint64_t* unit) {
     *diskSize = 0;
     *freeSpace = 0;
-    bool read = targetPath != nullptr && PathSpace(targetPath, diskSize, freeSpace) == NO_ERROR;
+    if (unit != nullptr) *unit = 0;
+    bool read = targetPath != nullptr && PathSpace(targetPath, diskSize, freeSpace, unit) == NO_ERROR;
     if (!read) read = DiskSize(drive, diskSize) == NO_ERROR && DiskFree(drive, freeSpace) == NO_ERROR;
     LastError = 0;
     return read;

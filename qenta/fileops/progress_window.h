@@ -41,7 +41,10 @@ void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t tot
                         bool diskPart);
 // Size and free space where targetPath goes (a drive letter can span file
 // systems), else of the drive (1 for A:); false when neither can be read.
-bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace);
+// *unit, when asked for: the size of the blocks that files take space in
+// there, 0 when only the drive's numbers could be read.
+bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace,
+                 uint64_t* unit = nullptr);
 
 // The watch over one file's copy. Begin before the system copy runs and End
 // after it: in between a copy that takes longer than a moment shows its

@@ -62,7 +62,7 @@ int HostDiskSpace(int drive, uint64_t* totalBytes, uint64_t* freeBytes) {
     return NO_ERROR;
 }
 
-int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes) {
+int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes, uint64_t* unit) {
     // A copy asks before every file about the same target directory: the
     // host directory found for the last path asked about serves again while
     // it can be measured (a whole path names one place).
@@ -82,9 +82,10 @@ int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes
             return OsErrorFromErrno(errno);
         }
     }
-    uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-    *totalBytes = uint64_t(fs.f_blocks) * unit;
-    *freeBytes = uint64_t(fs.f_bavail) * unit;
+    uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    *totalBytes = uint64_t(fs.f_blocks) * block;
+    *freeBytes = uint64_t(fs.f_bavail) * block;
+    if (unit != nullptr) *unit = block;
     return NO_ERROR;
 }
 

@@ -14,8 +14,9 @@ int HostDiskSpace(int drive, uint64_t* totalBytes, uint64_t* freeBytes);
 // when it is there, else the directory it would go in): on Linux one drive
 // letter can span several file systems (C=/ with /home mounted apart), and a
 // copy must be measured where its files go. The look-up's code when the
-// path's directory is missing.
-int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes);
+// path's directory is missing. *unit, when asked for, gets the size of the
+// blocks that files take space in.
+int HostPathSpace(const char* os2Path, uint64_t* totalBytes, uint64_t* freeBytes, uint64_t* unit = nullptr);
 // *removable: A: and B: always; else when the host directory lies on a block
 // device that sysfs marks removable, or when it is missing (medium out).
 int HostIsRemovable(int drive, int* removable);
