@@ -67,6 +67,12 @@ struct TerminalConsole {
     bool attrKnown[256];           // attrCache holds the rendering of an attribute
     attr_t attrCache[256];         // ncurses attributes of a cell attribute
     int pairCache[256];            // colour pair of a cell attribute
+    // The finished cells of the glyphs drawn so far, by attribute (made on
+    // the attribute's first use): a copy of many files writes the same rows
+    // again for each file, and making a cell costs ncurses a string's worth
+    // of work.
+    cchar_t* glyphCells[256];
+    bool* glyphKnown[256];
     timespec lastFlush;            // when the screen was last brought up to date
 };
 
@@ -312,6 +318,20 @@ void MakeCell(cchar_t* cell, uint8_t character, uint8_t attribute) {
     setcchar(cell, text, term.attrCache[attribute], 0, &pair);
 }
 
+// The cell of a code page 437 glyph, made once.
+const cchar_t& GlyphCell(uint8_t character, uint8_t attribute) {
+    if (term.glyphCells[attribute] == nullptr) {
+        term.glyphCells[attribute] = new cchar_t[256];
+        term.glyphKnown[attribute] = new bool[256]();
+    }
+    cchar_t& cell = term.glyphCells[attribute][character];
+    if (!term.glyphKnown[attribute][character]) {
+        MakeCell(&cell, character, attribute);
+        term.glyphKnown[attribute][character] = true;
+    }
+    return cell;
+}
+
 // A character of a host name; one the locale cannot show (only a UTF-8
 // locale lays names out in characters) never reaches here.
 void MakeHostCell(cchar_t* cell, const ConsoleCell& host, uint8_t attribute) {
@@ -490,7 +510,7 @@ void TermWriteText(int row, int column, const uint8_t* text, int count, uint8_t 
     if (count > COLS) count = COLS;
     cchar_t cells[1024];
     if (count > 1024) count = 1024;
-    for (int i = 0; i < count; i++) MakeCell(&cells[i], text[i], attribute);
+    for (int i = 0; i < count; i++) cells[i] = GlyphCell(text[i], attribute);
     PutCells(row, column, cells, count);
     MaybeFlush();
 }
@@ -515,7 +535,8 @@ void TermFillCells(int row, int column, uint8_t character, uint8_t attribute, in
     if (!ReadyToDraw() || count <= 0) return;
     cchar_t cells[1024];
     int width = COLS < 1024 ? COLS : 1024;
-    for (int i = 0; i < width; i++) MakeCell(&cells[i], character, attribute);
+    int made = count < width ? count : width;
+    for (int i = 0; i < made; i++) cells[i] = GlyphCell(character, attribute);
     while (count > 0 && row < LINES) {
         int part = width - column < count ? width - column : count;
         PutCells(row, column, cells, part);
