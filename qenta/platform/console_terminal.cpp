@@ -343,10 +343,33 @@ void MakeHostCell(cchar_t* cell, const ConsoleCell& host, uint8_t attribute) {
     setcchar(cell, text, term.attrCache[attribute], 0, &pair);
 }
 
+bool SameCell(const cchar_t& a, const cchar_t& b) {
+    return memcmp(&a, &b, sizeof(cchar_t)) == 0;
+}
+
+// Only the cells that differ from what the window holds go to ncurses: a
+// copy of many files draws the same rows again for each file, and each cell
+// handed over costs ncurses its width tests. The cells here are glyphs of
+// one column, so a cell equal to the one held is never part of a wide
+// character.
 void PutCells(int row, int column, const cchar_t* cells, int count) {
     if (row < 0 || row >= LINES || column < 0 || column >= COLS) return;
     if (count > COLS - column) count = COLS - column;
-    if (count > 0) mvwadd_wchnstr(stdscr, row, column, cells, count);
+    if (count <= 0) return;
+    cchar_t held[1024 + 1];
+    if (count > 1024 || mvwin_wchnstr(stdscr, row, column, held, count) == ERR) {
+        mvwadd_wchnstr(stdscr, row, column, cells, count);
+        return;
+    }
+    for (int i = 0; i < count;) {
+        if (SameCell(held[i], cells[i])) {
+            i++;
+            continue;
+        }
+        int start = i;
+        while (i < count && !SameCell(held[i], cells[i])) i++;
+        mvwadd_wchnstr(stdscr, row, column + start, cells + start, i - start);
+    }
 }
 
 void BlankRect(int top, int left, int bottom, int right, uint8_t attribute) {
