@@ -4,6 +4,7 @@
 #include "copy_fixture.h"
 
 #include <ctime>
+#include <functional>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -208,6 +209,48 @@ TEST_F(CopyEngine, AMissingDirectoryIsAskedAboutAndMadeInTheCaseTyped) {
     Run(SUBCOPY_NORMAL, "D:\\Other\\");
     EXPECT_EQ(Names(dRoot), (std::set<std::string>{"Backup", "OUT"}));
     EXPECT_EQ(Marks(), "MM");
+}
+
+// The directories of one copy serve the next without being walked again;
+// whatever happened to them in between, by another program or by this one,
+// each copy goes where its paths lead now and finds its source where it is.
+TEST_F(CopyEngine, ACopyAfterItsDirectoriesChangedGoesWhereTheyAreNow) {
+    std::string c = cRoot + "/", d = dRoot + "/";
+    struct Step {
+        const char* change;
+        std::function<void()> make;  // after the list is loaded, before the copy
+        std::string copy;            // where the copy of A.TXT is then
+    } steps[] = {
+        {"first copy", [] {}, d + "OUT/A.TXT"},
+        {"target renamed to another case", [d] { rename((d + "OUT").c_str(), (d + "out").c_str()); },
+         d + "out/A.TXT"},
+        {"target removed and made in another case",
+         [d] {
+             unlink((d + "out/A.TXT").c_str());
+             rmdir((d + "out").c_str());
+             mkdir((d + "Out").c_str(), 0755);
+         },
+         d + "Out/A.TXT"},
+        {"source renamed to another case", [c] { rename((c + "DATA").c_str(), (c + "Data").c_str()); },
+         d + "Out/A.TXT"},
+        {"target renamed to another case by the program",
+         [] { EXPECT_EQ(MoveFile("D:\\OUT", "D:\\oUT"), 0); }, d + "oUT/A.TXT"},
+        {"target renamed away and made again by the program",
+         [] {
+             EXPECT_EQ(MoveFile("D:\\OUT", "D:\\KEPT"), 0);
+             EXPECT_EQ(::MakeDir("D:\\out"), 0);
+         },
+         d + "out/A.TXT"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        LoadMarked("C:\\DATA\\A.TXT");
+        step.make();
+        Run(COPY_NORMAL, "D:\\OUT\\");
+        EXPECT_EQ(Content(step.copy), "alpha");
+        EXPECT_EQ(Marks(), "S");
+        EXPECT_FALSE(Heard("Error"));
+    }
 }
 
 TEST_F(CopyEngine, WithoutMarkedFilesNothingHappensAndNoKeyIsAwaited) {

@@ -6,9 +6,11 @@
 #include "copy_fixture.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +96,52 @@ TEST_F(CopyFaults, ADirectoryThatMayNotBeWrittenIsReported) {
         EXPECT_EQ(Names(D("LOCKED")), std::set<std::string>{});
         EXPECT_EQ(Marks(), "MM");
     }
+}
+
+// A directory found writable is not asked again while its owner and bits
+// stay as they were: made read-only between two copies, it refuses the
+// second at once, when the target is tested (on a diskette that is a full
+// directory). As root every directory may be written, so the copies run in a
+// child process as nobody.
+TEST_F(CopyFaults, ADirectoryMadeReadOnlyBetweenTwoCopiesRefusesTheSecond) {
+    for (const std::string& dir : {root, cRoot, dRoot, C("DATA")}) chmod(dir.c_str(), 0777);
+    setenv("QENTA_DRIVES", ("A=" + dRoot + ";C=" + cRoot + ";D=" + dRoot).c_str(), 1);
+    DriveMapInit();
+    struct Case {
+        const char* drive;
+        const char* told;
+        KeyCode key;  // at the report
+    } cases[] = {
+        {"A:", "Directory is full, change diskettes", KEY_ESC},
+        {"D:", "Access Denied", KEY_ENTER},
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool nobody = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+                                         setresuid(65534, 65534, 65534) == 0);
+        if (!nobody) _exit(10);
+        for (const Case& c : cases) {
+            std::string later = D(std::string("LATER") + c.drive[0]);
+            std::string target = std::string(c.drive) + "\\LATER" + c.drive[0] + "\\";
+            if (mkdir(later.c_str(), 0755) != 0) _exit(10);
+            LoadMarked("C:\\DATA\\SMALL.TXT");
+            Run(COPY_NORMAL, target);
+            if (Content(later + "/SMALL.TXT") != "small") _exit(11);
+            chmod(later.c_str(), 0555);
+            heard.clear();
+            LoadMarked("C:\\DATA\\BIG.DAT");
+            PushKeys({c.key});
+            Run(COPY_NORMAL, target);
+            if (!Heard(c.told)) _exit(12);
+            if (Names(later) != std::set<std::string>{"SMALL.TXT"} || Marks() != "M") _exit(13);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no user to run as, 11: first copy, 12: not told, 13: left";
 }
 
 // On a removable drive a target directory that refuses a new file is taken
@@ -287,6 +335,38 @@ TEST_F(CopyOnASmallDisk, AFileThatWillNotFitIsAskedAboutAndRetryCopiesItOnceTher
     EXPECT_EQ(Content(small + "/HALF.DAT"), "the old target");
     EXPECT_EQ(Names(small), (std::set<std::string>{"HALF.DAT", "FILLER"}));
     EXPECT_EQ(Marks(), "M");
+}
+
+// A run reads the free space once and counts it down by what it copies:
+// the file that no longer fits is asked about as before, and a figure that
+// only says so because replaced targets gave their space back is read
+// again rather than believed.
+TEST_F(CopyOnASmallDisk, TheFreeSpaceCountedDownByARunAsksWhereTheDiskIsFull) {
+    if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
+    const char* names[] = {"ONE.DAT", "TWO.DAT", "THREE.DAT", "FOUR.DAT"};
+    std::string list;
+    for (const char* name : names) {
+        MakeFile(std::string("DATA/") + name, Pattern(300 << 10));
+        list += std::string("C:\\DATA\\") + name + " ";
+    }
+    LoadMarked(list);
+    PushKeys({Key('C')});  // Continue at the fourth: the run goes on without it
+    Run(COPY_NORMAL, "D:\\SMALL\\");
+    EXPECT_TRUE(Heard("D:\\SMALL\\FOUR.DAT will not fit, disk is near full!"));
+    EXPECT_FALSE(Heard("THREE.DAT will not fit"));
+    EXPECT_EQ(Names(small), (std::set<std::string>{"ONE.DAT", "TWO.DAT", "THREE.DAT"}));
+    EXPECT_EQ(Marks(), "SSSM");
+
+    // Two of the three replaced: each new file fits beside the old one it
+    // replaces, and the space the old one leaves is there again for the next.
+    unlink((small + "/THREE.DAT").c_str());
+    for (const char* name : {"ONE.DAT", "TWO.DAT"}) MakeFile(std::string("DATA/") + name, Pattern(290 << 10));
+    heard.clear();
+    LoadMarked("C:\\DATA\\ONE.DAT C:\\DATA\\TWO.DAT");
+    Run(COPY_NORMAL, "D:\\SMALL\\");
+    EXPECT_FALSE(Heard("will not fit"));
+    EXPECT_EQ(Content(small + "/TWO.DAT"), Pattern(290 << 10));
+    EXPECT_EQ(Marks(), "SS");
 }
 
 // The list knew a small file; it has grown past the free space since, so the

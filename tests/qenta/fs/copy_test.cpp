@@ -381,3 +381,36 @@ TEST_F(CopyTest, ProbingATargetChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copy takes the paths that the tests of its source and target have
+// just resolved. Another program that renames either directory in between
+// does not make the copy fail: it is made on the paths as they are now.
+TEST_F(CopyTest, ACopyAfterItsTestsFollowsDirectoriesRenamedInBetween) {
+    MakeDir("src");
+    MakeFile("src/a.txt", "alpha");
+    MakeDir("dst");
+    struct Case {
+        const char* renamed;
+        std::string from, to;  // under C:
+        std::string copy;      // where the copy ends up
+    } cases[] = {
+        {"the source's directory", "src", "Src", "dst/A.TXT"},
+        {"the target's directory", "dst", "Dst", "Dst/A.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        bool regular = false, exists = true;
+        int fd = -1;
+        ASSERT_EQ(HostCopySourceKind("C:\\SRC\\A.TXT", &regular), NO_ERROR);
+        ASSERT_EQ(HostOpenCopyTarget("C:\\DST\\A.TXT", &fd, &exists), NO_ERROR);
+        EXPECT_FALSE(exists);
+        ASSERT_EQ(rename((cRoot + "/" + c.from).c_str(), (cRoot + "/" + c.to).c_str()), 0);
+        EXPECT_EQ(HostCopyOs2("C:\\SRC\\A.TXT", "C:\\DST\\A.TXT", false), NO_ERROR);
+        EXPECT_EQ(Content(cRoot + "/" + c.copy), "alpha");
+        unlink((cRoot + "/" + c.copy).c_str());
+    }
+}
+
+}  // namespace

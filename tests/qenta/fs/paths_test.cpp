@@ -1,6 +1,8 @@
 // Drive map, path resolution and the current drive and directories.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <string>
 
 #include "fs_fixture.h"
@@ -239,3 +241,64 @@ TEST_F(PathTest, TheRecordOfADirectoryFollowsChangesMadeOutside) {
     EXPECT_FALSE(path.lastFound);
     EXPECT_EQ(path.host, dir + "/NOTE.TXT");
 }
+
+namespace {
+
+// A directory found once is not walked again: what other programs do to it
+// between two look-ups (renamed to another case, removed and made again,
+// renamed away with another made in its place) is met all the same, for a
+// name looked up in it and for a pattern's directory, and so is what the
+// program itself does through its calls.
+TEST_F(PathTest, ADirectoryFoundBeforeIsFoundAgainAfterItChanged) {
+    MakeDir("out");
+    MakeFile("out/a.txt");
+    std::string c = cRoot + "/";
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        std::string dir;  // where C:\OUT is then
+        bool found;       // whether C:\OUT\A.TXT is there
+    } steps[] = {
+        {"first look-up", [] {}, c + "out", true},
+        {"renamed to another case", [c] { rename((c + "out").c_str(), (c + "Out").c_str()); }, c + "Out", true},
+        {"removed, made in another case",
+         [c] {
+             unlink((c + "Out/a.txt").c_str());
+             rmdir((c + "Out").c_str());
+             mkdir((c + "OUT").c_str(), 0755);
+         },
+         c + "OUT", false},
+        {"renamed away, another made",
+         [c] {
+             rename((c + "OUT").c_str(), (c + "old").c_str());
+             mkdir((c + "oUt").c_str(), 0755);
+             close(open((c + "oUt/A.txt").c_str(), O_CREAT | O_WRONLY, 0644));
+         },
+         c + "oUt", true},
+        {"renamed by the program", [] { EXPECT_EQ(MoveFile("C:\\OUT", "C:\\Out"), NO_ERROR); }, c + "Out", true},
+        {"renamed away by the program, one made by it",
+         [] {
+             EXPECT_EQ(MoveFile("C:\\OUT", "C:\\KEPT"), NO_ERROR);
+             EXPECT_EQ(::MakeDir("C:\\out"), NO_ERROR);
+         },
+         c + "out", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        HostPath file, pattern;
+        ASSERT_EQ(ResolveOs2Path("C:\\OUT\\A.TXT", &file, true), NO_ERROR);
+        EXPECT_EQ(file.parentHost, step.dir);
+        EXPECT_EQ(file.lastFound, step.found);
+        EXPECT_EQ(file.os2Rest.substr(0, 4), step.dir.substr(c.size()) + "\\");
+        ASSERT_EQ(ResolveOs2Path("C:\\OUT\\*.TXT", &pattern, false), NO_ERROR);
+        EXPECT_EQ(pattern.parentHost, step.dir);
+    }
+    // Gone altogether: the look-up says so, for a name and for a pattern.
+    HostPath path;
+    rename((c + "out").c_str(), (c + "gone").c_str());
+    EXPECT_EQ(ResolveOs2Path("C:\\OUT\\A.TXT", &path, true), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ResolveOs2Path("C:\\OUT\\*.TXT", &path, false), ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
