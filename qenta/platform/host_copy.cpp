@@ -490,6 +490,11 @@ int ResolveAndCopy(const char* os2Source, const char* os2Target, bool append, bo
 
 }  // namespace
 
+void HostForgetTestedPaths() {
+    seenSource.valid = false;
+    seenTarget.valid = false;
+}
+
 int HostCopyOs2(const char* os2Source, const char* os2Target, bool append) {
     bool fromSeen = false;
     int rc = ResolveAndCopy(os2Source, os2Target, append, &fromSeen);

@@ -32,6 +32,10 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append);
 // HostOpenCopyTarget resolved last serve here when they are the same paths
 // and the program has changed no name since.
 int HostCopyOs2(const char* os2Source, const char* os2Target, bool append);
+// From here on HostCopyOs2 resolves its paths itself: a file is opened by
+// path for another purpose (MOVE's own test of its source, say), and the
+// tests resolved last may belong to another file's copy that never came.
+void HostForgetTestedPaths();
 
 // The engine's tests around a copy, on OS/2 paths. Opening never waits (a
 // FIFO without a writer opens at once) and never changes a file.

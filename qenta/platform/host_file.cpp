@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qenta/platform/dos_attrib.h"
+#include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/platform/path_resolve.h"
@@ -102,6 +103,7 @@ int HostOpenRead(const char* os2Path, int* fd) {
 }
 
 int HostOpen(const char* os2Path, int flags, int mode, int* fd) {
+    HostForgetTestedPaths();
     HostPath path;
     int rc = Resolved(os2Path, &path);
     if (rc != NO_ERROR) return rc;
