@@ -128,6 +128,9 @@ TEST_F(CopyFaults, ADirectoryMadeReadOnlyBetweenTwoCopiesRefusesTheSecond) {
             LoadMarked("C:\\DATA\\SMALL.TXT");
             Run(COPY_NORMAL, target);
             if (Content(later + "/SMALL.TXT") != "small") _exit(11);
+            // Past the clock tick of the copy: a change within it can go
+            // unseen, as the look-up says.
+            usleep(20000);
             chmod(later.c_str(), 0555);
             heard.clear();
             LoadMarked("C:\\DATA\\BIG.DAT");
