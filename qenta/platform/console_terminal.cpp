@@ -538,11 +538,24 @@ void TermWriteText(int row, int column, const uint8_t* text, int count, uint8_t 
     MaybeFlush();
 }
 
-// Cell by cell at its own column, so that a double-width character covers
-// exactly the cell after it, as the layout counted.
+// A host character cell by cell at its own column, so that a double-width
+// character covers exactly the cell after it, as the layout counted; the
+// glyphs of the system's bytes between them go in runs, as text does.
 void TermWriteCells(int row, int column, const ConsoleCell* cells, int count, uint8_t attribute) {
     if (!ReadyToDraw() || count <= 0 || row < 0 || row >= LINES || column < 0) return;
+    cchar_t glyphs[1024];
+    int first = 0, glyphCount = 0;
+    auto putGlyphs = [&] {
+        if (glyphCount > 0) PutCells(row, column + first, glyphs, glyphCount);
+        glyphCount = 0;
+    };
     for (int i = 0; i < count && column + i < COLS; i++) {
+        if (cells[i].byte && cells[i].width == 1 && glyphCount < 1024) {
+            if (glyphCount == 0) first = i;
+            glyphs[glyphCount++] = GlyphCell(static_cast<uint8_t>(cells[i].character), attribute);
+            continue;
+        }
+        putGlyphs();
         if (cells[i].width == 0) continue;
         cchar_t cell;
         if (cells[i].width == 2 && column + i + 1 >= COLS)
@@ -551,6 +564,7 @@ void TermWriteCells(int row, int column, const ConsoleCell* cells, int count, ui
             MakeHostCell(&cell, cells[i], attribute);
         mvwadd_wchnstr(stdscr, row, column + i, &cell, 1);
     }
+    putGlyphs();
     MaybeFlush();
 }
 
