@@ -81,6 +81,24 @@ void KeepCell(int row, int column, const ConsoleCell& cell, uint8_t attribute) {
     o.kept[row][column] = true;
 }
 
+// One cell kept along a row: only the run's two ends can split a
+// double-width character kept beside it. A copy fills rows of the window
+// for every file.
+void KeepRun(int row, int column, int count, const ConsoleCell& cell, uint8_t attribute) {
+    ScreenState::Overlay& o = screenState.overlay;
+    if (o.redrawing || row < 0 || row >= OVERLAY_ROWS || column < 0) return;
+    if (row >= MESSAGE_AREA_ROWS && o.openCount == 0) return;
+    int end = column + count < OVERLAY_COLUMNS ? column + count : OVERLAY_COLUMNS;
+    if (column >= end) return;
+    SplitKeptWide(row, column, cell);
+    SplitKeptWide(row, end - 1, cell);
+    for (int c = column; c < end; c++) {
+        o.cell[row][c] = cell;
+        o.attribute[row][c] = attribute;
+        o.kept[row][c] = true;
+    }
+}
+
 void KeepText(int row, int column, const uint8_t* text, int count, uint8_t attribute) {
     const ScreenState::Overlay& o = screenState.overlay;
     if (o.redrawing || (row >= MESSAGE_AREA_ROWS && o.openCount == 0)) return;
@@ -215,13 +233,14 @@ void FillCells(uint8_t character, int count, uint8_t attribute, CellPosition p) 
     // A fill wraps onto the following rows of the device.
     if (screenState.overlay.redrawing) return;
     int row = p / 80, column = p % 80;
-    for (int i = 0; i < count && row < OVERLAY_ROWS; i++) {
+    while (count > 0 && row < OVERLAY_ROWS) {
         if (row >= MESSAGE_AREA_ROWS && screenState.overlay.openCount == 0) break;
-        KeepCell(row, column, ByteCell(character), attribute);
-        if (++column >= video.columns) {
-            column = 0;
-            row++;
-        }
+        int part = video.columns - column < count ? video.columns - column : count;
+        if (part < 1) part = 1;
+        KeepRun(row, column, part, ByteCell(character), attribute);
+        count -= part;
+        column = 0;
+        row++;
     }
 }
 
