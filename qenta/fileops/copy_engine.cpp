@@ -427,6 +427,7 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     int targetHandle = -1;
     if (run.variant == COPY_APPEND) {
         int status = SameFileStep(source, targetName);
+        if (status != STATUS_GO) run.freeKnown = false;  // told, and a key awaited
         if (status == STATUS_END) return LINE_END;
         if (status == STATUS_SKIP) return LINE_NEXT;
         targetHandle = OpenOrReport(targetName, OPEN_READWRITE | OPEN_CREATE, CREATE_READ_WRITE);
