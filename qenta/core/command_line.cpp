@@ -94,8 +94,9 @@ static void UpperCase(char* text) {
 // standard output of a full-screen program the user would read it only
 // after the end, when the list it left its mark on is gone.
 static void LeaveOut(const char* argument) {
-    if (startup.leftOutCount++ == 0)
-        snprintf(startup.firstLeftOut, sizeof startup.firstLeftOut, "%s", argument);
+    if (startup.leftOutCount++ != 0) return;
+    snprintf(startup.firstLeftOut, sizeof startup.firstLeftOut, "%s", argument);
+    startup.firstLeftOutCut = strlen(argument) >= sizeof startup.firstLeftOut;
 }
 
 // Appends an argument and its blank; one that does not fit whole is left
@@ -127,9 +128,9 @@ void ReportLeftOutArguments() {
         room = 40;
     }
     // The name's start in so many cells, cut between characters; a name
-    // that filled its copy was cut there already, perhaps inside one.
+    // longer than its copy was cut there already, perhaps inside one.
     int length = static_cast<int>(strlen(name));
-    bool cut = length == sizeof startup.firstLeftOut - 1;
+    bool cut = startup.firstLeftOutCut;
     if (cut) length = HostTextWhole(name, length);
     int shown = HostTextFit(name, length, room);
     char text[sizeof before + sizeof startup.firstLeftOut + 4];

@@ -33,7 +33,7 @@
 // otherwise.
 StartupState startup = {.SourceString = "", .RefreshString = "", .SubtreeMode = 1,
                         .SortSpec = "", .workBuffer = {}, .exitQuestionText = "",
-                        .leftOutCount = 0, .firstLeftOut = ""};
+                        .leftOutCount = 0, .firstLeftOut = "", .firstLeftOutCut = false};
 
 static const char* const bannerLines[] = {
     "Varodel file manager, free to use and to pass on",

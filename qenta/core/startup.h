@@ -36,6 +36,7 @@ struct StartupState {
     // the screen once it is up.
     int leftOutCount;
     char firstLeftOut[80];
+    bool firstLeftOutCut;  // the argument was longer than its copy
 };
 extern StartupState startup;
 

@@ -57,6 +57,7 @@ protected:
         PushKeys({Key('x')});
         startup.leftOutCount = 1;
         snprintf(startup.firstLeftOut, sizeof startup.firstLeftOut, "%s", name.c_str());
+        startup.firstLeftOutCut = name.size() >= sizeof startup.firstLeftOut;
         ReportLeftOutArguments();
         return title;
     }
@@ -136,6 +137,17 @@ TEST_F(HostMessages, LongNamesAreCutBetweenCharacters) {
     // have been half a character.
     EXPECT_EQ(CopyProgress("C:\\" + cjk(35, HON) + "\xC3\xA9\xC3\xA9.TXT"),
               Padded("Copying to ..." + cjk(28, "本") + "éé.TXT", 11 + 65, 77));
+}
+
+// A name that fills its copy to the last byte was not cut: nothing marks it
+// as longer than it is.
+TEST_F(HostMessages, ALeftOutNameThatJustFitsItsCopyIsNotMarkedAsCut) {
+    std::string name = "C:";
+    for (int i = 0; i < 38; i++) name += "\xC3\xA9";  // é, one cell
+    name += "X";                                       // 79 bytes, 41 cells
+    std::string shown = "C:";
+    for (int i = 0; i < 38; i++) shown += "é";
+    EXPECT_EQ(LeftOut(name), Centred(2, "Too long, left out: " + shown + "X", 20 + 41));
 }
 
 // Under the C locale every byte of a name is its glyph, and the messages
