@@ -25,7 +25,7 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/platform/console.h"

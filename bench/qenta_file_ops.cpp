@@ -12,7 +12,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/fileops/move_command.h"
 #include "qenta/fileops/secure_erase.h"
 #include "qenta/listcmds/mark.h"

@@ -30,7 +30,7 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/lists.h"
 #include "qenta/listcmds/mark.h"

@@ -13,7 +13,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "tests/support/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/screen.h"

@@ -1,6 +1,6 @@
 // The two ends of the program that every layer may take: a plain exit with a
 // code, and a fatal service error printed first. Both run the exit actions
-// that start-up registered (qenta/core/program_exit.h), which give the
+// that start-up registered (qenta/app/program_exit.h), which give the
 // keyboard, the cursor and the terminal back.
 #pragma once
 

@@ -11,7 +11,7 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
-#include "qenta/core/main_loop.h"
+#include "qenta/app/main_loop.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/ui/message.h"

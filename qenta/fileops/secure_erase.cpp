@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "qenta/core/fs_service.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/host_link.h"

@@ -10,7 +10,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/host_shell.h"
 #include "qenta/ui/message.h"

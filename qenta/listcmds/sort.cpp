@@ -16,7 +16,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"

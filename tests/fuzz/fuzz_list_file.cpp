@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "fuzz_fixture.h"
-#include "qenta/listcmds/list_file.h"
+#include "qenta/core/list_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFreshList();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/fileops/fileops_fixture.h"
 #include "qenta/fileops/target_path.h"

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "qenta/core/command_interpreter.h"
+#include "qenta/app/command_interpreter.h"
 #include "qenta/platform/host_find.h"
 
 namespace {

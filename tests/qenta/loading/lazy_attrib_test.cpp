@@ -19,7 +19,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/fs/fs_fixture.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/sort.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qenta/config/options_block.h"
-#include "qenta/core/command_interpreter.h"
+#include "qenta/app/command_interpreter.h"
 #include "qenta/base/text_scan.h"
 #include "tests/support/state_reset.h"
 

@@ -1,7 +1,7 @@
 // F1's help window: what it lists from this copy's function-key slots, that
 // any key closes it, and that the main loop puts the screen back after it.
 #include "mainloop_fixture.h"
-#include "qenta/core/help_window.h"
+#include "qenta/app/help_window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "mainloop_fixture.h"
 
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // question with what is typed into it, the selected button with its
 // description) is drawn again over it.
 #include "mainloop_fixture.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/platform/host_text.h"
 #include "qenta/ui/message.h"
 

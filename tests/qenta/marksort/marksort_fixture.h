@@ -12,7 +12,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "qenta/config/options_block.h"
-#include "qenta/core/program_exit.h"
+#include "qenta/app/program_exit.h"
 #include "qenta/platform/console.h"
 #include "qenta/platform/term_keys.h"
 #include "qenta/ui/screen.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
-#include "qenta/core/program_exit.h"
+#include "qenta/app/program_exit.h"
 #include "qenta/platform/console.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"

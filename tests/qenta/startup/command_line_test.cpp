@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qenta/config/options_block.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"

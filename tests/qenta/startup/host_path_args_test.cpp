@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "tests/support/console_memory.h"
 #include "tests/support/death_test_dir.h"
 #include "tests/support/state_reset.h"

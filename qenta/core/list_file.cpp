@@ -2,7 +2,7 @@
 // before its first blank counts, made absolute like a path token); the entry
 // that a search for it finds first is added with a path string of its own, so
 // that every line stays an entry of its own even when lines share a directory.
-#include "qenta/listcmds/list_file.h"
+#include "qenta/core/list_file.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // hand-over to the profile compiler, the refresh string and the PROMPT mark.
 // Nothing here needs the screen except AppendRefresh's message, so the
 // forms that end the program work without a terminal.
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 
 #include <cctype>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/program_exit.h"
+#include "qenta/app/program_exit.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_text.h"

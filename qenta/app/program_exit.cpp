@@ -1,7 +1,7 @@
 // The exit actions that give back the hard-error mode, the cursor, the
 // keyboard and the terminal. The actions themselves are the screen
 // services'; the ends that run them live in qenta/base/fatal_exit.cpp.
-#include "qenta/core/program_exit.h"
+#include "qenta/app/program_exit.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // and the function-key slots as this copy of the program has them (a
 // profile changes them). Drawn over the top 25 rows of the 80-column grid;
 // the caller redraws the screen once a key has closed it.
-#include "qenta/core/help_window.h"
+#include "qenta/app/help_window.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,16 +2,16 @@
 // a key to the list keys, the exit keys, the menu bar and the function-key
 // and Alt commands, the walk along the bar with the menus open, and the
 // selection step that runs before an operation of the bar.
-#include "qenta/core/main_loop.h"
+#include "qenta/app/main_loop.h"
 
 #include <cctype>
 
 #include "qenta/config/options_block.h"
-#include "qenta/core/command_interpreter.h"
+#include "qenta/app/command_interpreter.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 #include "qenta/ui/message.h"
 
 MainLoopState mainLoop = {menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false, 0, 0};

@@ -1,14 +1,14 @@
 // Command strings: the table of command words, their lookup by prefix, the
 // run of tilde-separated commands and the function-key slots. The
 // interpreter keeps no state between two calls.
-#include "qenta/core/command_interpreter.h"
+#include "qenta/app/command_interpreter.h"
 
 #include <cctype>
 #include <cstring>
 
 #include "qenta/config/options_block.h"
-#include "qenta/core/help_window.h"
-#include "qenta/core/main_loop.h"
+#include "qenta/app/help_window.h"
+#include "qenta/app/main_loop.h"
 #include "qenta/base/text_scan.h"
 #include "qenta/fileops/attribute_command.h"
 #include "qenta/fileops/copy.h"

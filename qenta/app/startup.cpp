@@ -2,7 +2,7 @@
 // the main loop. The command line is parsed before the screen is taken, so
 // that "?", the usage after a bad option and /PROFILE end the program
 // without a terminal and leave no full-screen traces on standard output.
-#include "qenta/core/startup.h"
+#include "qenta/app/startup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/core/main_loop.h"
-#include "qenta/core/program_exit.h"
+#include "qenta/app/main_loop.h"
+#include "qenta/app/program_exit.h"
 #include "qenta/fileops/attribute_command.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"
