@@ -21,11 +21,11 @@
 #include <string>
 
 #include "bench/pty_counter.h"
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/platform/console.h"
@@ -64,7 +64,7 @@ int RunCopy(const char* source, const char* target, bool terminal, FILE* report)
     options.SAFEMARK = 'Y';
     LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
     if (!CreateFileList()) return 1;
-    startup.RefreshString[0] = 0;
+    listSource.RefreshString[0] = 0;
     if (LoadFromString("C:\\*.* ", 0) != 1) return 1;
     for (int line = 0; line < fileList.lineCount; line++) MarkEntry(fileList.order[line]);
     int files = fileList.markedCount;

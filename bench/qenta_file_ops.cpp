@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/fileops/move_command.h"
 #include "qenta/fileops/secure_erase.h"
 #include "qenta/listcmds/mark.h"
@@ -44,7 +44,7 @@ int MoveAll(const char* from, const char* to) {
     DriveMapInit();
     options.THERMO = 'N';
     options.SHOWDIRS = 'N';
-    startup.SubtreeMode = 0;
+    listSource.SubtreeMode = 0;
     if (!CreateFileList()) return 1;
     LoadFromString("C:\\*.* ", 0);
     MarkAll();

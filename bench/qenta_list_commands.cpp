@@ -26,11 +26,11 @@
 #include <random>
 #include <string>
 
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/lists.h"
 #include "qenta/listcmds/mark.h"
@@ -51,7 +51,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 double FirstLoad() {
     ClearFileList();
     CreateFileList();
-    startup.RefreshString[0] = 0;
+    listSource.RefreshString[0] = 0;
     auto start = std::chrono::steady_clock::now();
     LoadFromString("C:\\ ", 0);  // records its source, as start-up does
     ApplySortSpec();
@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
     AllocRowTexts(video.rows);
     options.THERMO = 'N';
     options.SHOWDIRS = 'N';
-    strcpy(startup.SortSpec, "NA");
-    startup.SubtreeMode = 1;
+    strcpy(listSource.SortSpec, "NA");
+    listSource.SubtreeMode = 1;
     std::string map = std::string("C=") + argv[1];
     setenv("QENTA_DRIVES", map.c_str(), 1);
     DriveMapInit();

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "tests/support/console_memory.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/ui/screen.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     DriveMapInit();
     MemConsoleInstall(80, 25, true);
     VideoInit();
-    startup.SubtreeMode = 1;
+    listSource.SubtreeMode = 1;
     double best = 1e9;
     size_t bytesPerEntry = 0;
     int entries = 0;

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/help_window.h"
 #include "qenta/app/main_loop.h"
 #include "qenta/base/text_scan.h"
+#include "qenta/config/options_block.h"
 #include "qenta/fileops/attribute_command.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "qenta/app/program_exit.h"
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/program_exit.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_text.h"
@@ -46,35 +46,6 @@ void WriteUsage() {
         WriteStdout(line);
         WriteStdout("\n");
     }
-}
-
-// A sort text longer than SortSpec holds is cut at its size.
-static void SetSortSpec(const char* text, size_t maxLength) {
-    size_t length = strnlen(text, maxLength);
-    if (length > SORT_SPEC_MAX) length = SORT_SPEC_MAX;
-    memcpy(startup.SortSpec, text, length);
-    startup.SortSpec[length] = 0;
-}
-
-int OptionLetter(const char* text) {
-    switch (text[0]) {
-        case 'D': startup.SubtreeMode = 0; return 0;
-        case 'T': startup.SubtreeMode = 1; return 1;
-        case 'S': SetSortSpec(text + 1, strlen(text + 1)); return 2;
-        default: return -1;
-    }
-}
-
-void AppendRefresh(const char* source) {
-    size_t used = strlen(startup.RefreshString);
-    size_t length = strlen(source);
-    if (length + used > REFRESH_STRING_MAX) {
-        KeyMessage("Refresh string too long, truncated");
-        return;
-    }
-    memcpy(startup.RefreshString + used, source, length);
-    startup.RefreshString[used + length] = ' ';
-    startup.RefreshString[used + length + 1] = 0;
 }
 
 void SetPrompt() {
@@ -203,7 +174,7 @@ static bool BadOption(const char* argument) {
 }
 
 void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
-    startup.SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
+    listSource.SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
     SetSortSpec(options.DEFAULTSORT, STRING_OPTION_SIZE);
     sourceString[0] = 0;
     if (argumentCount < 2) return;
@@ -223,7 +194,7 @@ void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
             int result = OptionLetter(argument + 1);
             if (result == 0 || result == 1) {
                 if (firstMode < 0) firstMode = result;
-                startup.SubtreeMode = firstMode;
+                listSource.SubtreeMode = firstMode;
                 AppendSource(sourceString, argument);
             } else if (result == 2) {
                 AppendSource(sourceString, argument);

@@ -6,15 +6,18 @@
 
 #include <cctype>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/command_interpreter.h"
+#include "qenta/app/startup.h"
+#include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/file_selection.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/ui/message.h"
 
-MainLoopState mainLoop = {menuBarButtons, MENU_BAR_BUTTON_COUNT, 0, false, false, 0, 0};
+MainLoopState mainLoop = {.buttons = menuBarButtons, .buttonCount = MENU_BAR_BUTTON_COUNT,
+                          .currentButton = 0, .flushPending = false, .redrawBarPending = false,
+                          .shownShiftState = 0};
 
 namespace {
 
@@ -59,9 +62,9 @@ void RedrawAfterCommand() {
 }
 
 KeyCode NextKey() {
-    if (mainLoop.pendingKey != 0) {
-        KeyCode key = mainLoop.pendingKey;
-        mainLoop.pendingKey = 0;
+    if (screenState.pendingKey != 0) {
+        KeyCode key = screenState.pendingKey;
+        screenState.pendingKey = 0;
         // An Esc that closed an operation's window is not meant for the loop.
         return key == KEY_ESC ? 0 : key;
     }
@@ -256,7 +259,7 @@ void PrevMode() {
     ShowMode();
 }
 
-int SelectFiles() {
+int RunSelectionStep() {
     if (fileList.lineCount == 0) return 1;
     if (options.MARKBEFORE == 'Y' && fileList.markedCount > 0) {
         RedrawList(0, 1);

@@ -6,6 +6,7 @@
 // commands. The operations themselves belong to their own files.
 #pragma once
 
+#include "qenta/core/window_moves.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
 
@@ -15,7 +16,6 @@ struct MainLoopState {
     int currentButton;        // the highlighted button; kept between operations
     bool flushPending;        // Up or Down ran: flush typed-ahead keys before the next read
     bool redrawBarPending;    // Ctrl+R ran: redraw the bar once the key is done
-    KeyCode pendingKey;       // a key an operation already read (its last window); 0 for none
     uint16_t shownShiftState; // the shift state the indicator and labels were last drawn for
 };
 
@@ -34,21 +34,14 @@ KeyCode TranslateKey(KeyCode key);
 // Reads the next key, redrawing the mode indicator and the label lines
 // whenever the shift keys change while the user has not typed yet.
 KeyCode WaitKey();
-// Lets the user mark the files for an operation: 0 when it may run on the
-// marked files, 1 when it must not.
-int SelectFiles();
+// The selection step (SelectFiles of qenta/core/file_selection.h, which
+// start-up points here): lets the user mark the files for an operation; 0
+// when it may run on the marked files, 1 when it must not.
+int RunSelectionStep();
 
-// Window movements (list_keys.cpp). PageMove takes the number of lines,
-// -W, +W or W / 2 with W = the screen rows - 9.
-void PageMove(int n);
-void ShowFromLine(int line);
 void NavigateButtons(KeyCode key);
 void NextMode();
 void PrevMode();
 
-// The handlers of the view commands and of SELECT; the argument is ignored.
-void TopCommand(char* argument);
-void BottomCommand(char* argument);
-void PageUpCommand(char* argument);
-void PageDownCommand(char* argument);
+// The handler of SELECT; the argument is ignored.
 void SelectCommand(char* argument);

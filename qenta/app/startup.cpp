@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qenta/app/main_loop.h"
+#include "qenta/app/program_exit.h"
 #include "qenta/base/memory.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/file_selection.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/main_loop.h"
-#include "qenta/app/program_exit.h"
 #include "qenta/fileops/attribute_command.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/erase_command.h"
@@ -31,9 +32,8 @@
 
 // Paths are searched with their subdirectories until the command line says
 // otherwise.
-StartupState startup = {.SourceString = "", .RefreshString = "", .SubtreeMode = 1,
-                        .SortSpec = "", .workBuffer = {}, .exitQuestionText = "",
-                        .leftOutCount = 0, .firstLeftOut = "", .firstLeftOutCut = false};
+StartupState startup = {.SourceString = "", .exitQuestionText = "", .leftOutCount = 0,
+                        .firstLeftOut = "", .firstLeftOutCut = false};
 
 static const char* const bannerLines[] = {
     "Varodel file manager, free to use and to pass on",
@@ -100,6 +100,7 @@ void InstallLayerHooks() {
     allocator.reportShortage = ReportNoMemory;
     screenHooks.redrawAll = RedrawMainScreen;
     screenHooks.showShiftMark = ShowShiftMark;
+    fileSelectionHooks.selectFiles = RunSelectionStep;
 }
 
 int QentaMain(int argc, char** argv) {
@@ -114,7 +115,7 @@ int QentaMain(int argc, char** argv) {
     TakeScreen();
     ClearScreen();
     if (options.LOGO == 'Y') ShowBanner();
-    startup.RefreshString[0] = 0;
+    listSource.RefreshString[0] = 0;
     startup.exitQuestionText[0] = 0;
     messageState.altCommandRunner = RunAltCommandText;
     if (!CreateFileList()) ExitProgram(-1);

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "qenta/app/program_exit.h"
+#include "qenta/base/fatal_exit.h"
 #include "qenta/platform/dos_attrib.h"
 #include "qenta/platform/drive_info.h"
 #include "qenta/platform/drive_map.h"

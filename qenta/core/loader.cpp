@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "common/os_errors.h"
+#include "qenta/base/fatal_exit.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
-#include "qenta/core/list_display.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/app/program_exit.h"
-#include "qenta/app/startup.h"
+#include "qenta/core/list_display.h"
 #include "qenta/core/list_file.h"
+#include "qenta/core/list_source.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_time.h"
 #include "qenta/ui/critical_error.h"
@@ -295,7 +295,7 @@ static int SearchSubdirectories(const char* dirPath) {
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s\\*.*", dirPath);
     FindRecord record;
-    int found = FirstEntry(searchName, &record, startup.SubtreeMode == 1);
+    int found = FirstEntry(searchName, &record, listSource.SubtreeMode == 1);
     if (found == -1) return 0;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         if (!IsSubdirectory(record)) continue;
@@ -367,7 +367,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     char searchName[SEARCH_NAME_SIZE];
     snprintf(searchName, sizeof searchName, "%s%s", dirPath, pattern);
     FindRecord record;
-    int found = FirstEntry(searchName, &record, startup.SubtreeMode == 1);
+    int found = FirstEntry(searchName, &record, listSource.SubtreeMode == 1);
     if (found == -1) return 0;
     char* pathSlot = nullptr;
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
@@ -382,7 +382,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
 
 int SearchDir(const char* dirPath) {
     if (!LoadGoesOn(DIRECTORY_WEIGHT)) return 0;
-    bool subtree = startup.SubtreeMode == 1;
+    bool subtree = listSource.SubtreeMode == 1;
     // Where the pattern matches every name, one search of the directory
     // serves both its entries and the descent: half the file-system calls.
     bool keep = subtree && MatchesEveryName(loader.searchPattern);

@@ -4,9 +4,9 @@
 #include "qenta/fileops/erase_command.h"
 
 #include "qenta/core/file_list.h"
+#include "qenta/core/marks.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/fileops/secure_erase.h"
-#include "qenta/listcmds/mark.h"
 #include "qenta/platform/find_record.h"
 #include "qenta/ui/menu.h"
 

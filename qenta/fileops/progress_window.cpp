@@ -11,11 +11,10 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
-#include "qenta/app/main_loop.h"
-#include "qenta/listcmds/sort.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
+#include "qenta/ui/thermometer.h"
 
 FileProgressState fileProgress = {false, false, false, 0, 0, 250, 250};
 
@@ -155,7 +154,7 @@ void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t tot
     if (diskPart) TargetSpace(targetPath, drive, &diskSize, &freeSpace);
     DrawProgressWindow(diskSize, drive, diskPart);
     UpdateProgress(processed, total, freeSpace, Attr(THERMB), diskSize, diskPart);
-    mainLoop.pendingKey = GetKey();
+    screenState.pendingKey = GetKey();
 }
 
 bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace,

@@ -17,7 +17,7 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
-#include "qenta/listcmds/mark.h"
+#include "qenta/core/marks.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"

@@ -1,4 +1,4 @@
-// The secure erase. The passes go through the work buffer of start-up, each
+// The secure erase. The passes go through a pattern buffer of its own, each
 // refilled once per pass; every pass ends with a flush to the device, so the
 // three patterns reach the disk one after the other.
 //
@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "qenta/core/fs_service.h"
-#include "qenta/app/startup.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/host_link.h"
@@ -33,7 +32,7 @@ bool WriteUnit(int handle, const char* buffer, uint32_t length) {
 // One pass from offset 0; false after its failure was shown (the handle is
 // closed then).
 bool OverwritePass(int handle, uint64_t length, uint8_t pattern) {
-    char* buffer = startup.workBuffer;
+    static char buffer[SECURE_ERASE_UNIT];
     memset(buffer, pattern, SECURE_ERASE_UNIT);
     int64_t position = 0;
     bool ok = SeekFile(handle, 0, SEEK_FROM_START, &position) == 0;

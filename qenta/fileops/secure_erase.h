@@ -9,7 +9,7 @@
 #include <cstdint>
 
 constexpr int SECURE_ERASE_PASSES = 3;
-constexpr uint32_t SECURE_ERASE_UNIT = 8192;  // bytes per write: the work buffer
+constexpr uint32_t SECURE_ERASE_UNIT = 8192;  // bytes per write, the size of its pattern buffer
 extern const uint8_t secureErasePatterns[SECURE_ERASE_PASSES];
 
 // What became of the file.

@@ -12,8 +12,8 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/file_selection.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/app/main_loop.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/platform/console.h"

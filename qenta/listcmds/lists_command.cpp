@@ -11,12 +11,13 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/file_selection.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
-#include "qenta/core/loader.h"
-#include "qenta/app/main_loop.h"
-#include "qenta/app/startup.h"
 #include "qenta/core/list_file.h"
+#include "qenta/core/list_source.h"
+#include "qenta/core/loader.h"
+#include "qenta/core/window_moves.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/ui/menu.h"
@@ -62,12 +63,12 @@ void ExamineOptions(ListsRun* run, const char* text) {
         size_t n = strcspn(slash + 1, " ");
         memcpy(option, slash + 1, n);
         option[n] = 0;
-        int before = startup.SubtreeMode;
+        int before = listSource.SubtreeMode;
         int result = OptionLetter(option);
         if (result < 0) {
             KeyMessage("Invalid option ignored");
         } else if (result <= 1) {
-            if (run->subtreeSet) startup.SubtreeMode = before;
+            if (run->subtreeSet) listSource.SubtreeMode = before;
             run->subtreeSet = true;
         }
     }
@@ -80,7 +81,7 @@ void LoadPathText(const char* text) {
     snprintf(source, sizeof source, "%s ", text);
     if (LoadFromString(source, 0)) {
         ApplySortSpec();
-        if (startup.SortSpec[0] == 0) ShowFromLine(before);
+        if (listSource.SortSpec[0] == 0) ShowFromLine(before);
     }
     fileList.sortKey = -1;
 }
@@ -97,11 +98,11 @@ void MoreFiles(ListsRun* run, const char* given) {
 bool StartNewList() {
     ClearFileList();
     BlankListArea();
-    startup.SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
-    startup.RefreshString[0] = 0;
+    listSource.SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
+    listSource.RefreshString[0] = 0;
     size_t length = strnlen(options.DEFAULTSORT, SORT_SPEC_MAX);
-    memcpy(startup.SortSpec, options.DEFAULTSORT, length);
-    startup.SortSpec[length] = 0;
+    memcpy(listSource.SortSpec, options.DEFAULTSORT, length);
+    listSource.SortSpec[length] = 0;
     return CreateFileList();
 }
 

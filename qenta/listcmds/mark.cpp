@@ -44,17 +44,6 @@ int EntryOfLine(int line) { return fileList.order[line]; }
 
 }  // namespace
 
-void MarkEntry(int entry) {
-    fileList.marks[entry] = SetMarkByte();
-    fileList.markedCount++;
-    fileList.markedSize += EntrySize(entry);
-}
-
-void UncountEntry(int entry) {
-    fileList.markedCount--;
-    fileList.markedSize -= EntrySize(entry);
-}
-
 void MarkAtCursor(int mode) {
     if (fileList.lineCount <= 0 || mode < MARK_TOGGLE || mode > MARK_UNMARK) return;
     int line = fileList.cursorLine;
@@ -147,12 +136,6 @@ bool RunMarkVariant(int variant) {
     if (variant < 0 || variant >= MARK_VARIANT_COUNT || markActions[variant] == nullptr) return false;
     markActions[variant]();
     return true;
-}
-
-void SafeMarkDone(int entry) {
-    if (options.SAFEMARK != 'Y' || !IsMarked(entry)) return;
-    fileList.marks[entry] = SafeMarkByte();
-    UncountEntry(entry);
 }
 
 void MarkCommand(char* argument) {

@@ -9,8 +9,8 @@
 #include "qenta/base/key_codes.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/list_source.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/host_shell.h"
 #include "qenta/ui/message.h"
@@ -59,7 +59,7 @@ void RefreshCommand(char*) {
     ScreenFlush();
     // The loader reads the string while AppendRefresh could change it.
     char sources[REFRESH_STRING_MAX + 2];
-    strcpy(sources, startup.RefreshString);
+    strcpy(sources, listSource.RefreshString);
     if (LoadFromString(sources, 2)) ApplySortSpec();
     fileList.sortKey = -1;
 }

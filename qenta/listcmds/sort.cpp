@@ -16,10 +16,11 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
-#include "qenta/app/startup.h"
+#include "qenta/core/list_source.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
+#include "qenta/ui/thermometer.h"
 
 namespace {
 
@@ -293,24 +294,24 @@ constexpr size_t REFRESH_CAPACITY = REFRESH_STRING_MAX + 1;  // with the trailin
 // Only the last /S of a source string counts, so a /S text at the end of a
 // full RefreshString can make room for the new one.
 bool DropTrailingSortOption() {
-    size_t length = strlen(startup.RefreshString);
+    size_t length = strlen(listSource.RefreshString);
     if (length < 2) return false;
     size_t start = length - 1;  // the blank after the last token
-    while (start > 0 && startup.RefreshString[start - 1] != ' ') start--;
-    if (startup.RefreshString[start] != '/' || startup.RefreshString[start + 1] != 'S') return false;
-    startup.RefreshString[start] = 0;
+    while (start > 0 && listSource.RefreshString[start - 1] != ' ') start--;
+    if (listSource.RefreshString[start] != '/' || listSource.RefreshString[start + 1] != 'S') return false;
+    listSource.RefreshString[start] = 0;
     return true;
 }
 
 void RecordRefresh(SortRecording* recording, char letter, char direction) {
     char pair[4] = {letter, direction, ' ', 0};
-    size_t length = strlen(startup.RefreshString);
+    size_t length = strlen(listSource.RefreshString);
     if (!recording->started) {
-        while (length + 5 > REFRESH_CAPACITY && DropTrailingSortOption()) length = strlen(startup.RefreshString);
+        while (length + 5 > REFRESH_CAPACITY && DropTrailingSortOption()) length = strlen(listSource.RefreshString);
         recording->refreshOpen = length + 5 <= REFRESH_CAPACITY;
         if (recording->refreshOpen) {
-            strcat(startup.RefreshString, "/S");
-            strcat(startup.RefreshString, pair);
+            strcat(listSource.RefreshString, "/S");
+            strcat(listSource.RefreshString, pair);
         }
         return;
     }
@@ -319,23 +320,23 @@ void RecordRefresh(SortRecording* recording, char letter, char direction) {
         recording->refreshOpen = false;
         return;
     }
-    startup.RefreshString[length - 1] = 0;
-    strcat(startup.RefreshString, pair);
+    listSource.RefreshString[length - 1] = 0;
+    strcat(listSource.RefreshString, pair);
 }
 
 void RecordSortSpec(SortRecording* recording, char letter, char direction) {
     if (!recording->started) {
-        startup.SortSpec[0] = 0;
+        listSource.SortSpec[0] = 0;
         recording->sortSpecOpen = true;
     }
-    size_t length = strlen(startup.SortSpec);
+    size_t length = strlen(listSource.SortSpec);
     if (!recording->sortSpecOpen || length + 2 > SORT_SPEC_MAX) {
         recording->sortSpecOpen = false;
         return;
     }
-    startup.SortSpec[length] = letter;
-    startup.SortSpec[length + 1] = direction;
-    startup.SortSpec[length + 2] = 0;
+    listSource.SortSpec[length] = letter;
+    listSource.SortSpec[length + 1] = direction;
+    listSource.SortSpec[length + 2] = 0;
 }
 
 void RecordSortPair(SortRecording* recording, int key, int direction) {
@@ -412,9 +413,9 @@ void ShowDefaultSortNotice() {
 }  // namespace
 
 void ApplySortSpec() {
-    if (startup.SortSpec[0] == 0) return;
+    if (listSource.SortSpec[0] == 0) return;
     if (fileList.lineCount > DEFAULT_SORT_NOTICE_LINES) ShowDefaultSortNotice();
-    for (const char* pair = startup.SortSpec; pair[0] != 0; pair += 2) {
+    for (const char* pair = listSource.SortSpec; pair[0] != 0; pair += 2) {
         int direction = pair[1] == 'A' ? 1 : (pair[1] == 'D' ? -1 : 0);
         if (direction == 0) return;
         sortState.SortDirection = direction;

@@ -1,7 +1,7 @@
 // Orders the lines of the file list: the nine sort keys with their
 // comparators, the SORT command with its menus, the default sort after a
-// load, the progress window with its thermometer, and the count of marked
-// directories that LISTS SPACE needs. Sorting permutes `order` only; entry
+// load, the progress window (its thermometer is qenta/ui/thermometer.h),
+// and the count of marked directories that LISTS SPACE needs. Sorting permutes `order` only; entry
 // data, marks and the view stay where they are.
 #pragma once
 
@@ -72,10 +72,3 @@ void SortCommand(char* argument);
 void ApplySortSpec();
 // The number of different directories among the marked entries.
 int CountMarkedDirectories();
-
-// The tube at columns column .. column + 2, rows 7 to 19, filled to
-// value / maximum in half rows (a maximum of 0 draws it empty).
-void DrawThermometer(uint64_t value, uint64_t maximum, int column);
-// The half-rows that DrawThermometer fills for value / maximum (0 to 22), so
-// that a caller drawing often can leave an unchanged tube alone.
-int ThermometerLevel(uint64_t value, uint64_t maximum);

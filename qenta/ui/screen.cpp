@@ -15,9 +15,13 @@
 
 VideoState video;
 // The cursor of a terminal that was just taken: the normal shape, visible.
-ScreenState screenState = {false, 0, 0, 0x0607, true, 0x0607, 0, 0, false, false, false, false, 0,
-                           0, true};
-ScreenHooks screenHooks = {nullptr, nullptr};
+ScreenState screenState = {.deviceOpen = false, .cursorRow = 0, .cursorColumn = 0,
+                           .cursorShape = 0x0607, .cursorVisible = true, .savedShape = 0x0607,
+                           .savedRow = 0, .savedColumn = 0, .kbdSaved = false,
+                           .kbdBinary = false, .focusHeld = false, .hardErrorsOff = false,
+                           .lastShiftState = 0, .shiftMode = 0, .waitingForKey = true,
+                           .pendingKey = 0, .overlay = {}};
+ScreenHooks screenHooks = {.redrawAll = nullptr, .showShiftMark = nullptr};
 
 namespace {
 

@@ -47,6 +47,9 @@ struct ScreenState {
     // Set by the main loop's WaitKey while it waits; Shifted clears it when a
     // character arrives.
     bool waitingForKey;
+    // A key that an operation's last window already read, handed back for
+    // the main loop's next read; 0 for none.
+    KeyCode pendingKey;
     // What is open over the main screen, cell by cell on the 80-column grid
     // of the top 25 rows, so that the redraw after a resize (or a child
     // program) can draw it again over the new main screen: the message area

@@ -4,8 +4,8 @@
 // attribute, everything else is drawn in THERM.
 #include <cstdint>
 
-#include "qenta/listcmds/sort.h"
 #include "qenta/ui/screen.h"
+#include "qenta/ui/thermometer.h"
 
 namespace {
 

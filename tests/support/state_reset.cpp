@@ -7,15 +7,16 @@
 
 #include <cstring>
 
+#include "qenta/app/command_interpreter.h"
+#include "qenta/app/main_loop.h"
+#include "qenta/app/startup.h"
 #include "qenta/base/memory.h"
 #include "qenta/config/options_block.h"
-#include "qenta/app/command_interpreter.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
+#include "qenta/core/list_source.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/main_loop.h"
-#include "qenta/app/startup.h"
 #include "qenta/fileops/progress_window.h"
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/sort.h"
@@ -34,6 +35,7 @@ struct GlobalSnapshot {
     FileList fileList;
     OptionsBlock options;
     StartupState startup;
+    ListSourceState listSource;
     LoaderState loader;
     FsServiceState fsService;
     ListDisplay listDisplay;
@@ -58,6 +60,7 @@ void SnapshotGlobalState() {
     snapshot.fileList = fileList;
     snapshot.options = options;
     snapshot.startup = startup;
+    snapshot.listSource = listSource;
     snapshot.loader = loader;
     snapshot.fsService = fsService;
     snapshot.listDisplay = listDisplay;
@@ -87,6 +90,7 @@ void ResetGlobalState() {
     fileList = snapshot.fileList;  // emptied: only the view and the sort key differ
     options = snapshot.options;
     startup = snapshot.startup;
+    listSource = snapshot.listSource;
     loader = snapshot.loader;
     fsService = snapshot.fsService;
     char (*rowTexts)[ROW_TEXT_SIZE] = listDisplay.rowTexts;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "qenta/core/loader.h"
 #include "qenta/app/startup.h"
+#include "qenta/core/loader.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/fileops/fileops_fixture.h"
 #include "qenta/fileops/target_path.h"

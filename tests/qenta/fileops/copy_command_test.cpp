@@ -55,11 +55,11 @@ TEST_F(CopyCommandTest, TheWordPicksTheVariantAndTheRestIsTheTarget) {
         for (const std::string& answer : c.typed) TypeLine(answer);
         if (c.waits) PushKeys({KEY_DOWN});
         Command(c.command);
-        EXPECT_EQ(mainLoop.pendingKey, c.waits ? KEY_DOWN : 0);
+        EXPECT_EQ(screenState.pendingKey, c.waits ? KEY_DOWN : 0);
         for (const auto& [path, content] : c.files) EXPECT_EQ(Content(root + "/" + path), content) << path;
         EXPECT_EQ(Marks(), c.marks);
         EXPECT_EQ(MemPendingKeys(), 0u);
-        mainLoop.pendingKey = 0;
+        screenState.pendingKey = 0;
         system(("rm -rf '" + dRoot + "'/OUT '" + dRoot + "'/Asked '" + dRoot + "'/Backup '" + root +
                 "/printed' '" + dRoot + "'/WORK/* '" + dRoot + "'/all.txt '" + cRoot + "'/DATA/?2.txt")
                    .c_str());
@@ -85,7 +85,7 @@ TEST_F(CopyCommandTest, TheCopyButtonAsksForTheTargetAndHandsTheLastKeyToTheLoop
     EXPECT_EQ(Content(D("New/A.TXT")), "alpha");
     EXPECT_EQ(Content(D("New/B.TXT")), "beta");
     EXPECT_EQ(Marks(), "SS");
-    EXPECT_EQ(mainLoop.pendingKey, KEY_DOWN);
+    EXPECT_EQ(screenState.pendingKey, KEY_DOWN);
 }
 
 TEST_F(CopyCommandTest, APrintCommandThatFailsOrIsMissingIsToldAndEndsTheRun) {

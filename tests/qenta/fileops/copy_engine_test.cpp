@@ -268,7 +268,7 @@ TEST_F(CopyEngine, FromTheMenuTheFinalCountsWaitForAKeyThatTheMainLoopTakes) {
     PushKeys({KEY_DOWN});
     snprintf(targetBuffer, sizeof targetBuffer, "D:\\OUT\\");
     CopyMarkedFiles(COPY_NORMAL, targetBuffer, 0, Pos(5, 3), &createPrompt, 0);
-    EXPECT_EQ(mainLoop.pendingKey, KEY_DOWN);
+    EXPECT_EQ(screenState.pendingKey, KEY_DOWN);
     EXPECT_EQ(MemRowText(16, 40, 1), "0");  // Total Files: what is still marked
     EXPECT_EQ(MemRowText(19, 40, 1), "2");  // Processed
     EXPECT_EQ(Marks(), "SS");

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "fileops_fixture.h"
-#include "qenta/core/list_display.h"
-#include "qenta/core/loader.h"
 #include "qenta/app/main_loop.h"
 #include "qenta/app/startup.h"
+#include "qenta/core/list_display.h"
+#include "qenta/core/loader.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/progress_window.h"
 #include "qenta/fileops/target_path.h"
@@ -84,7 +84,7 @@ protected:
     void LoadMarked(const std::string& names) {
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
-        startup.RefreshString[0] = 0;  // each load would add its names to it
+        listSource.RefreshString[0] = 0;  // each load would add its names to it
         ASSERT_EQ(LoadFromString((names + " ").c_str(), 0), 1) << names;
         for (int line = 0; line < fileList.lineCount; line++) MarkEntry(fileList.order[line]);
         fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);

@@ -10,9 +10,9 @@
 
 #include "fileops_fixture.h"
 #include "qenta/fileops/file_steps.h"
-#include "qenta/ui/shown_path.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/ui/menu.h"
+#include "qenta/ui/shown_path.h"
 #include "tests/support/small_fs.h"
 
 namespace {

@@ -244,8 +244,8 @@ TEST_F(MoveTest, FromTheMenuTheTargetIsAskedAndTheWindowWaitsForAKey) {
     EXPECT_TRUE(Asked("Move marked files to?"));
     EXPECT_TRUE(Asked("Total Files"));
     EXPECT_EQ(Content(dRoot + "/Moved/A.TXT"), "a");
-    EXPECT_EQ(mainLoop.pendingKey, KeyCode(0x3B00));
-    mainLoop.pendingKey = 0;
+    EXPECT_EQ(screenState.pendingKey, KeyCode(0x3B00));
+    screenState.pendingKey = 0;
 }
 
 }  // namespace

@@ -9,14 +9,14 @@
 
 #include <string>
 
+#include "qenta/app/main_loop.h"
+#include "qenta/app/startup.h"
 #include "qenta/base/key_codes.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/main_loop.h"
-#include "qenta/app/startup.h"
 #include "fileops_fixture.h"
 #include "qenta/fs/fs_fixture.h"
 #include "qenta/listcmds/mark.h"
@@ -45,7 +45,7 @@ protected:
         options.DISKSPACE = 'N';
         options.CREATEDIRS = 'P';
         options.WINDOW = 'A';
-        startup.SubtreeMode = 0;
+        listSource.SubtreeMode = 0;
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
         LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);

@@ -15,8 +15,8 @@
 
 #include "fs_fixture.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_copy.h"
+#include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
 
 namespace {

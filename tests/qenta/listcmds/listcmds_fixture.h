@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "qenta/app/main_loop.h"
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
-#include "qenta/core/loader.h"
-#include "qenta/app/main_loop.h"
-#include "qenta/app/startup.h"
 #include "qenta/core/list_file.h"
+#include "qenta/core/loader.h"
 #include "qenta/listcmds/mark.h"
 #include "tests/support/console_memory.h"
 #include "tests/support/list_lines.h"
@@ -94,9 +94,9 @@ protected:
         options.QUICKDOS = 'N';
         options.SAFEMARK = 'Y';
         options.THERMO = 'N';
-        startup.SubtreeMode = 0;
-        startup.SortSpec[0] = 0;
-        startup.RefreshString[0] = 0;
+        listSource.SubtreeMode = 0;
+        listSource.SortSpec[0] = 0;
+        listSource.RefreshString[0] = 0;
         loader.changeToFlag = false;
         messageState.CommandQuiet = false;
         LastError = 0;

@@ -51,14 +51,14 @@ TEST_F(ListsTest, AWordWithItsTextRunsOnceWithoutAMenu) {
     Tree();
     options.SHOWDIRS = 'N';
     Load("C:\\B\\*.*");
-    startup.SubtreeMode = 1;
+    listSource.SubtreeMode = 1;
     strcpy(options.DEFAULTSORT, "NA");
     Lists("CLEAR C:\\A\\*.* /D");
     EXPECT_EQ(std::vector<std::string>({"ONE.TXT", "TWO.TXT"}), Names());  // /D: no subtree
-    EXPECT_EQ(0, startup.SubtreeMode);
-    EXPECT_EQ(0, strncmp(startup.RefreshString, "C:\\A\\*.*", 8)) << startup.RefreshString;
-    EXPECT_EQ(nullptr, strstr(startup.RefreshString, "C:\\B"));
-    EXPECT_STREQ("NA", startup.SortSpec);
+    EXPECT_EQ(0, listSource.SubtreeMode);
+    EXPECT_EQ(0, strncmp(listSource.RefreshString, "C:\\A\\*.*", 8)) << listSource.RefreshString;
+    EXPECT_EQ(nullptr, strstr(listSource.RefreshString, "C:\\B"));
+    EXPECT_STREQ("NA", listSource.SortSpec);
     EXPECT_EQ(0, MemCell(5, 30).character == 0xC9);  // no menu was drawn over the list
     // More adds behind what is there; a second /T of the same text is only
     // the loader's, and an unknown option is told and passed over.
@@ -66,7 +66,7 @@ TEST_F(ListsTest, AWordWithItsTextRunsOnceWithoutAMenu) {
     Lists("MORE C:\\B\\*.* /X");
     EXPECT_EQ(std::vector<std::string>({"ONE.TXT", "THREE.DAT", "TWO.TXT"}), Names());
     EXPECT_NE(std::string::npos, MemRowText(2).find("Invalid option ignored"));
-    EXPECT_NE(nullptr, strstr(startup.RefreshString, "C:\\B\\*.*"));
+    EXPECT_NE(nullptr, strstr(listSource.RefreshString, "C:\\B\\*.*"));
     EXPECT_EQ(-1, fileList.sortKey);
 }
 
@@ -111,14 +111,14 @@ TEST_F(ListsTest, ClearAndMoreAfterNewDirInTheSameMenuLoadsThatDirectoryAgain) {
     char current[264];
     ASSERT_EQ(1, CurDir(current, 3));
     EXPECT_STREQ("A\\SUB", current);
-    EXPECT_EQ(0, strncmp(startup.RefreshString, "C:\\A\\SUB\\*.*", 12)) << startup.RefreshString;
+    EXPECT_EQ(0, strncmp(listSource.RefreshString, "C:\\A\\SUB\\*.*", 12)) << listSource.RefreshString;
 }
 
 TEST_F(ListsTest, WriteListAndExListByteForByte) {
     options.SHOWDIRS = 'N';
     Tree();
     Load("C:\\A\\*.*");
-    strcpy(startup.SortSpec, "");
+    strcpy(listSource.SortSpec, "");
     std::vector<std::string> lines = Lines();
     ASSERT_EQ(2u, lines.size());
     MarkLine(1);
@@ -139,7 +139,7 @@ TEST_F(ListsTest, WriteListAndExListByteForByte) {
     ASSERT_TRUE(CreateFileList());
     Lists("READ C:\\OUT.LST");
     EXPECT_EQ(lines, Lines());
-    EXPECT_NE(nullptr, strstr(startup.RefreshString, "@C:\\OUT.LST"));
+    EXPECT_NE(nullptr, strstr(listSource.RefreshString, "@C:\\OUT.LST"));
     // No marked entries: an empty file.
     Lists("WRITE C:\\EMPTY.LST");
     EXPECT_TRUE(Exists(Host("EMPTY.LST")));
@@ -392,13 +392,13 @@ TEST_F(ListsTest, AddDirAndNewDirOnDirectoryParentAndFileLines) {
     Lists("ADDDIR");
     EXPECT_GT(fileList.lineCount, before);
     EXPECT_GE(LineOf("DEEP.TXT"), 0);
-    EXPECT_NE(nullptr, strstr(startup.RefreshString, "C:\\A\\SUB\\*.*"));
+    EXPECT_NE(nullptr, strstr(listSource.RefreshString, "C:\\A\\SUB\\*.*"));
     // NewDir on SUB: a new list of its files, and SUB becomes current.
     fileList.cursorLine = LineOf("SUB");
     Lists("NEWDIR");
     EXPECT_GE(LineOf("DEEP.TXT"), 0);
     EXPECT_EQ(-1, LineOf("ONE.TXT"));
-    EXPECT_EQ(0, strncmp(startup.RefreshString, "C:\\A\\SUB\\*.*", 12)) << startup.RefreshString;
+    EXPECT_EQ(0, strncmp(listSource.RefreshString, "C:\\A\\SUB\\*.*", 12)) << listSource.RefreshString;
     char current[264];
     ASSERT_EQ(1, CurDir(current, 3));
     EXPECT_STREQ("A\\SUB", current);

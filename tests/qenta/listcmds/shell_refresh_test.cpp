@@ -96,10 +96,10 @@ TEST_F(ShellRefresh, RefreshLoadsTheSourcesAgainSortedAndUnmarked) {
     MakeFile("E/Z.TXT");
     ASSERT_TRUE(Load("C:\\D\\*.TXT"));
     ASSERT_TRUE(Load("C:\\E\\*.*"));
-    std::string sources = startup.RefreshString;
+    std::string sources = listSource.RefreshString;
     MarkLine(0);
     MarkLine(2);
-    strcpy(startup.SortSpec, "NA");
+    strcpy(listSource.SortSpec, "NA");
     fileList.cursorLine = 2;
     fileList.sortKey = 3;
     MakeFile("D/AA.TXT");
@@ -112,7 +112,7 @@ TEST_F(ShellRefresh, RefreshLoadsTheSourcesAgainSortedAndUnmarked) {
         EXPECT_EQ(' ', fileList.marks[fileList.order[line]]);
     EXPECT_EQ(0, fileList.cursorLine);
     EXPECT_EQ(-1, fileList.sortKey);
-    EXPECT_EQ(sources, startup.RefreshString);
+    EXPECT_EQ(sources, listSource.RefreshString);
     EXPECT_NE(std::string::npos,
               MemRowText(1).find("Control-R pressed for refreshing, please be patient......"));
 }
@@ -132,7 +132,7 @@ TEST_F(ShellRefresh, RefreshOfASourceThatFindsNothingGoesOnWithTheNext) {
 TEST_F(ShellRefresh, RefreshWithNoSourcesLeavesAnEmptyList) {
     MakeFile("A.TXT");
     Load("C:\\*.*");
-    startup.RefreshString[0] = 0;
+    listSource.RefreshString[0] = 0;
     RefreshCommand(nullptr);
     EXPECT_EQ(0, fileList.lineCount);
 }

@@ -13,13 +13,13 @@
 #include <sys/xattr.h>
 #include <vector>
 
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/fs/fs_fixture.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/sort.h"
@@ -46,7 +46,7 @@ protected:
         options.SHOWDIRS = 'Y';
         options.THERMO = 'N';
         options.SETMARK = 0x10;
-        startup.SubtreeMode = 1;
+        listSource.SubtreeMode = 1;
         fsService.countryInfo = CountryInfo{'.', ':', ',', '1', '1'};
         Stored(MakeFile("plain"), nullptr, A);
         Stored(MakeFile("HIDDEN.TXT"), "0x22", H | A);
@@ -64,7 +64,7 @@ protected:
         ClearFileList();
         options = savedOptions;
         fsService.countryInfo = savedCountry;
-        startup.SubtreeMode = 0;
+        listSource.SubtreeMode = 0;
         HostFaultsClear();
         HostDosAttribForget();
         DriveFixture::TearDown();

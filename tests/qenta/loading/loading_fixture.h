@@ -16,12 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/core/loader.h"
-#include "qenta/app/startup.h"
 #include "qenta/core/list_file.h"
+#include "qenta/core/loader.h"
 #include "tests/support/console_memory.h"
 #include "tests/support/list_lines.h"
 #include "tests/support/death_test_dir.h"
@@ -48,8 +48,8 @@ protected:
         MemConsoleInstall(80, 25, true);
         VideoInit();
         options.SHOWDIRS = 'N';
-        startup.SubtreeMode = 0;
-        strcpy(startup.SortSpec, "DD");
+        listSource.SubtreeMode = 0;
+        strcpy(listSource.SortSpec, "DD");
         loader.changeToFlag = false;
         ASSERT_TRUE(CreateFileList());
         MemClearRecords();

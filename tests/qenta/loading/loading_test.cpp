@@ -72,7 +72,7 @@ TEST_F(LoadingTest, SubtreesListEachDirectoryBeforeItsSubdirectories) {
     EXPECT_EQ(1, Load("/T C:\\OS2\\*.EXE", 0));
     EXPECT_EQ((Names{"C:\\OS2\\CMD.EXE", "C:\\OS2\\SUB\\DEEP.EXE", "C:\\OS2\\SUB\\INNER\\Z.EXE"}),
               Lines());
-    EXPECT_EQ(1, startup.SubtreeMode);
+    EXPECT_EQ(1, listSource.SubtreeMode);
 
     // A wider tree: every directory's files come before its subdirectories'
     // and each subtree is one run.
@@ -190,26 +190,26 @@ TEST_F(LoadingTest, ATokenThatLoadedAnythingCounts) {
     ASSERT_TRUE(CreateFileList());
     MemPushKey(KEY_ENTER);
     EXPECT_EQ(1, Load("C:\\OS2\\*.EXE.XYZ", 0));
-    EXPECT_STREQ("C:\\OS2\\*.EXE.XYZ ", startup.RefreshString);
+    EXPECT_STREQ("C:\\OS2\\*.EXE.XYZ ", listSource.RefreshString);
 }
 
 TEST_F(LoadingTest, OptionsInsideTheStringActOnTheSourcesAfterThem) {
-    startup.SubtreeMode = 1;
+    listSource.SubtreeMode = 1;
     EXPECT_EQ(1, Load("/D C:\\OS2\\*.EXE /T C:\\OS2\\SUB\\*.EXE /D /SNA", 0));
     EXPECT_EQ((Names{"C:\\OS2\\CMD.EXE", "C:\\OS2\\SUB\\DEEP.EXE", "C:\\OS2\\SUB\\INNER\\Z.EXE"}),
               Lines());
-    EXPECT_EQ(0, startup.SubtreeMode);
-    EXPECT_STREQ("NA", startup.SortSpec);
+    EXPECT_EQ(0, listSource.SubtreeMode);
+    EXPECT_STREQ("NA", listSource.SortSpec);
     // LISTS grows the refresh string by what it loaded, options included.
-    EXPECT_STREQ("/D C:\\OS2\\*.EXE /T C:\\OS2\\SUB\\*.EXE /D /SNA ", startup.RefreshString);
+    EXPECT_STREQ("/D C:\\OS2\\*.EXE /T C:\\OS2\\SUB\\*.EXE /D /SNA ", listSource.RefreshString);
     MemPushKey(KEY_ENTER);
-    startup.RefreshString[0] = 0;
+    listSource.RefreshString[0] = 0;
     Load("C:\\NOPE\\X C:\\OS2\\*.XYZ C:\\BIN", 0);
-    EXPECT_STREQ("C:\\BIN ", startup.RefreshString);
-    startup.RefreshString[0] = 0;
+    EXPECT_STREQ("C:\\BIN ", listSource.RefreshString);
+    listSource.RefreshString[0] = 0;
     Load("C:\\BIN", 2);
     Load("C:\\BIN", 1);
-    EXPECT_STREQ("", startup.RefreshString);
+    EXPECT_STREQ("", listSource.RefreshString);
 }
 
 TEST_F(LoadingTest, ListFilesGoToTheirReader) {
@@ -222,7 +222,7 @@ TEST_F(LoadingTest, ListFilesGoToTheirReader) {
     EXPECT_EQ(2, Load("@GOOD @BAD", 1));
     EXPECT_EQ((Names{"GOOD", "BAD"}), asked);
     EXPECT_EQ(0, Load("@BAD", 0));
-    EXPECT_STREQ("", startup.RefreshString);
+    EXPECT_STREQ("", listSource.RefreshString);
 }
 
 TEST_F(LoadingTest, FirstPathBecomesTheCurrentDirectory) {
@@ -270,7 +270,7 @@ TEST_F(LoadingDeathTest, EscAtStartUpEndsTheProgram) {
 TEST_F(LoadingTest, MemoryShortageStopsTheSearchKeepingWhatWasAdded) {
     for (int i = 0; i < 20; i++) MakeFile("c/MANY/F" + std::to_string(100 + i) + ".DAT");
     MemPushKey(KEY_ENTER);
-    startup.SubtreeMode = 1;
+    listSource.SubtreeMode = 1;
     allocator.allocationsBeforeFailure = 1;  // the path string; the second name block fails
     EXPECT_EQ(1, Load("C:\\MANY", 0));
     allocator.allocationsBeforeFailure = -1;

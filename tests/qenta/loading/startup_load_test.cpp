@@ -11,7 +11,7 @@ bool reportInLineOrder = false;
 // Written by the child at its exit: the refresh string and the list, sorted
 // here unless the line order itself is asked about.
 void ReportState() {
-    std::string report = "REFRESH=[" + std::string(startup.RefreshString) + "] LINES=";
+    std::string report = "REFRESH=[" + std::string(listSource.RefreshString) + "] LINES=";
     std::vector<std::string> lines = ListedFullNames();
     if (!reportInLineOrder) std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines) report += line + "|";

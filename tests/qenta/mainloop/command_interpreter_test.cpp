@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/command_interpreter.h"
 #include "qenta/base/text_scan.h"
+#include "qenta/config/options_block.h"
 #include "tests/support/state_reset.h"
 
 namespace {

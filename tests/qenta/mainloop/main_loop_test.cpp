@@ -5,8 +5,9 @@
 // operation, the flush after a cursor key and the shift-state redraws.
 #include "mainloop_fixture.h"
 
-#include "qenta/core/loader.h"
 #include "qenta/app/startup.h"
+#include "qenta/core/file_selection.h"
+#include "qenta/core/loader.h"
 
 namespace {
 
@@ -388,16 +389,16 @@ TEST_F(MainLoopRun, CursorKeysFlushTheKeysTypedAhead) {
 
 TEST_F(MainLoopRun, HandedOverKeyActsFirstAndEscFromItIsDropped) {
     AddFiles(10);
-    mainLoop.pendingKey = KEY_DOWN;
+    screenState.pendingKey = KEY_DOWN;
     MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 1);
     EXPECT_EQ(1, fileList.cursorLine);
-    EXPECT_EQ(0, mainLoop.pendingKey);
+    EXPECT_EQ(0, screenState.pendingKey);
     // A handed-over Esc asks nothing and beeps nothing.
     options.ESCTOQUIT = 'P';
-    mainLoop.pendingKey = KEY_ESC;
+    screenState.pendingKey = KEY_ESC;
     MemPushKey(Letter('q'));
     MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 1);
-    EXPECT_EQ(0, mainLoop.pendingKey);
+    EXPECT_EQ(0, screenState.pendingKey);
     EXPECT_TRUE(MemBeeps().empty());
     EXPECT_EQ(0u, MemPendingKeys());
     EXPECT_EQ(1, MemKeyUnderruns());  // the first run's way out

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/command_interpreter.h"
+#include "qenta/app/main_loop.h"
+#include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
-#include "qenta/app/main_loop.h"
 #include "qenta/listcmds/mark.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/menu.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
-#include "qenta/app/startup.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"

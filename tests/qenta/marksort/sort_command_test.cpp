@@ -29,12 +29,12 @@ protected:
 
 TEST_F(SortCommandTest, TwoPairsSortTwiceRecordBothAndShowTheFieldMenu) {
     AddFourFiles();
-    strcpy(startup.RefreshString, "C:\\ ");
+    strcpy(listSource.RefreshString, "C:\\ ");
     Keys({KEY_ESC});
     Sort("NAME A EXT D");
     EXPECT_EQ(Order(), "1320");  // A.Y B.Y A.X B.X
-    EXPECT_STREQ(startup.RefreshString, "C:\\ /SNAED ");
-    EXPECT_STREQ(startup.SortSpec, "NAED");
+    EXPECT_STREQ(listSource.RefreshString, "C:\\ /SNAED ");
+    EXPECT_STREQ(listSource.SortSpec, "NAED");
     EXPECT_EQ(fileList.sortKey, SORT_EXTENSION);
     EXPECT_TRUE(FieldMenuShown());
     EXPECT_EQ(MemKeyUnderruns(), 0);
@@ -44,20 +44,20 @@ TEST_F(SortCommandTest, OnePairSortsOnceWithoutAMenu) {
     AddFourFiles();
     Sort("NAME A");
     EXPECT_EQ(Order(), "1203");
-    EXPECT_STREQ(startup.RefreshString, "/SNA ");
-    EXPECT_STREQ(startup.SortSpec, "NA");
+    EXPECT_STREQ(listSource.RefreshString, "/SNA ");
+    EXPECT_STREQ(listSource.SortSpec, "NA");
     EXPECT_FALSE(FieldMenuShown());
     EXPECT_EQ(MemKeyUnderruns(), 0);
 }
 
 TEST_F(SortCommandTest, WordsThatNameNoKeyOrDirectionEndWithoutSorting) {
     AddFourFiles();
-    strcpy(startup.SortSpec, "DD");
+    strcpy(listSource.SortSpec, "DD");
     for (const char* words : {"NAME X", "NAMES A", "FOO", "QUIT A", "NAME QUIT"}) {
         Sort(words);
         EXPECT_EQ(Order(), "0123") << words;
-        EXPECT_STREQ(startup.RefreshString, "") << words;
-        EXPECT_STREQ(startup.SortSpec, "DD") << words;
+        EXPECT_STREQ(listSource.RefreshString, "") << words;
+        EXPECT_STREQ(listSource.SortSpec, "DD") << words;
         EXPECT_EQ(fileList.sortKey, -1) << words;
     }
     EXPECT_FALSE(FieldMenuShown());
@@ -71,7 +71,7 @@ TEST_F(SortCommandTest, MenusChooseKeyAndDirectionBesideTheKey) {
     EXPECT_EQ(Order(), "1302");  // the Y files first, each pair in load order
     EXPECT_TRUE(FieldMenuShown());
     EXPECT_TRUE(DirectionMenuShownFor(SORT_EXTENSION));
-    EXPECT_STREQ(startup.SortSpec, "ED");
+    EXPECT_STREQ(listSource.SortSpec, "ED");
     EXPECT_EQ(MemPendingKeys(), 0u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(SortCommandTest, AKeyWordWithoutADirectionAsksForTheDirectionOnly) {
     EXPECT_EQ(Order(), "1302");
     EXPECT_FALSE(FieldMenuShown());
     EXPECT_TRUE(DirectionMenuShownFor(SORT_EXTENSION));
-    EXPECT_STREQ(startup.SortSpec, "ED");
+    EXPECT_STREQ(listSource.SortSpec, "ED");
     EXPECT_EQ(MemPendingKeys(), 0u);
     EXPECT_EQ(MemKeyUnderruns(), 0);
 }
@@ -95,7 +95,7 @@ TEST_F(SortCommandTest, LeavingEitherMenuSortsNothing) {
         Keys(keys);
         Sort("");
         EXPECT_EQ(Order(), "0123");
-        EXPECT_STREQ(startup.SortSpec, "");
+        EXPECT_STREQ(listSource.SortSpec, "");
         EXPECT_EQ(MemPendingKeys(), 0u);
     }
     // Quit is the eleventh item of the field menu, chosen with the cursor.
@@ -114,8 +114,8 @@ TEST_F(SortCommandTest, MenuToStayRepeatsAndSkipsARepeatedPairExceptMarked) {
     Keys({LetterKey('n'), KEY_ENTER, LetterKey('n'), KEY_ENTER, LetterKey('m'), KEY_ENTER,
           LetterKey('m'), KEY_ENTER, KEY_ESC});
     Sort("");
-    EXPECT_STREQ(startup.RefreshString, "/SNAMAMA ");
-    EXPECT_STREQ(startup.SortSpec, "NAMAMA");
+    EXPECT_STREQ(listSource.RefreshString, "/SNAMAMA ");
+    EXPECT_STREQ(listSource.SortSpec, "NAMAMA");
     EXPECT_EQ(MemPendingKeys(), 0u);
     EXPECT_EQ(MemKeyUnderruns(), 0);
 }
@@ -126,8 +126,8 @@ TEST_F(SortCommandTest, EverySortCommandSortsAgainAndRecordsItsOwnOption) {
     Sort("NAME A");
     Sort("UNSORT D");
     EXPECT_EQ(Order(), "3210");
-    EXPECT_STREQ(startup.RefreshString, "/SNA /SNA /SUD ");
-    EXPECT_STREQ(startup.SortSpec, "UD");
+    EXPECT_STREQ(listSource.RefreshString, "/SNA /SNA /SUD ");
+    EXPECT_STREQ(listSource.SortSpec, "UD");
 }
 
 TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
@@ -140,33 +140,33 @@ TEST_F(SortCommandTest, RecordsNeverOverrunTheirBuffers) {
     while (sources.size() < sourcesLength) sources += "C:\\DIR ";
     sources.resize(sourcesLength);
     sources[sourcesLength - 1] = ' ';
-    strcpy(startup.RefreshString, (sources + "/SDD ").c_str());
+    strcpy(listSource.RefreshString, (sources + "/SDD ").c_str());
     Keys({KEY_ESC});
     Sort("NAME A EXT D");
-    EXPECT_EQ(std::string(startup.RefreshString), sources + "/SNA ");
+    EXPECT_EQ(std::string(listSource.RefreshString), sources + "/SNA ");
     // Without a sort option at its end nothing is recorded there.
-    strcpy(startup.RefreshString, (sources + "E: ").c_str());
+    strcpy(listSource.RefreshString, (sources + "E: ").c_str());
     Sort("SIZE D");
-    EXPECT_EQ(std::string(startup.RefreshString), sources + "E: ");
-    EXPECT_STREQ(startup.SortSpec, "SD");
+    EXPECT_EQ(std::string(listSource.RefreshString), sources + "E: ");
+    EXPECT_STREQ(listSource.SortSpec, "SD");
     // Eight pairs: SortSpec keeps the seven that fit.
-    startup.RefreshString[0] = 0;
+    listSource.RefreshString[0] = 0;
     Keys({KEY_ESC});
     Sort("NAME A EXT A NAME A EXT A NAME A EXT A NAME A EXT A");
-    EXPECT_STREQ(startup.SortSpec, "NAEANAEANAEANA");
-    EXPECT_STREQ(startup.RefreshString, "/SNAEANAEANAEANAEA ");
+    EXPECT_STREQ(listSource.SortSpec, "NAEANAEANAEANA");
+    EXPECT_STREQ(listSource.RefreshString, "/SNAEANAEANAEANAEA ");
 }
 
 TEST_F(SortCommandTest, AShortageOfMemoryIsReportedAndNothingIsSortedOrRecorded) {
     AddFourFiles();
-    strcpy(startup.SortSpec, "DD");
+    strcpy(listSource.SortSpec, "DD");
     allocator.allocationsBeforeFailure = 0;
     Keys({KEY_ENTER});
     Sort("NAME A");
     allocator.allocationsBeforeFailure = -1;
     EXPECT_EQ(Order(), "0123");
-    EXPECT_STREQ(startup.SortSpec, "DD");
-    EXPECT_STREQ(startup.RefreshString, "");
+    EXPECT_STREQ(listSource.SortSpec, "DD");
+    EXPECT_STREQ(listSource.RefreshString, "");
     EXPECT_EQ(fileList.sortKey, -1);
     EXPECT_NE(MemRowText(2).find("Not enough memory"), std::string::npos);
     EXPECT_EQ(MemKeyUnderruns(), 0);
@@ -179,7 +179,7 @@ TEST_F(SortCommandTest, AnEmptyListShowsTheMenusAndSortsNothing) {
     EXPECT_EQ(fileList.lineCount, 0);
     Sort("NAME A");
     EXPECT_EQ(fileList.lineCount, 0);
-    EXPECT_STREQ(startup.SortSpec, "NA");
+    EXPECT_STREQ(listSource.SortSpec, "NA");
 }
 
 struct SortSpecCase {
@@ -195,13 +195,13 @@ TEST_P(ApplySortSpecTable, AppliesThePairsUntilOneIsUnknown) {
     AddFiles({{"B.X", 1, 0, '.', PackDate(2020, 1, 1)}, {"A.Y", 2, 0, '.', PackDate(2021, 1, 1)},
               {"A.X", 3, 0, '.', PackDate(2020, 1, 1)}, {"B.Y", 4, 0, '.', PackDate(2022, 1, 1)}});
     const SortSpecCase& c = GetParam();
-    strcpy(startup.SortSpec, c.sortSpec);
+    strcpy(listSource.SortSpec, c.sortSpec);
     sortState.SortDirection = 1;
     ApplySortSpec();
     EXPECT_EQ(Order(), c.order) << c.sortSpec;
     EXPECT_EQ(fileList.sortKey, c.sortKey) << c.sortSpec;
     EXPECT_EQ(sortState.SortDirection, c.direction) << c.sortSpec;
-    EXPECT_STREQ(startup.SortSpec, c.sortSpec);
+    EXPECT_STREQ(listSource.SortSpec, c.sortSpec);
 }
 
 // A pair's direction is in force before its key letter is looked up, so XD
@@ -227,7 +227,7 @@ TEST_F(SortCommandTest, DefaultSortingNoticeFromTwoHundredAndFiftyOneLines) {
             snprintf(name, sizeof name, "F%03d.DAT", lines - i);
             AddFile({strdupa(name)});
         }
-        strcpy(startup.SortSpec, "NA");
+        strcpy(listSource.SortSpec, "NA");
         ApplySortSpec();
         EXPECT_EQ(fileList.order[0], lines - 1) << lines;
         bool shown = MemRowText(1).find("Default sorting in progress") != std::string::npos;

@@ -8,6 +8,7 @@
 
 #include "marksort_fixture.h"
 #include "qenta/listcmds/sort.h"
+#include "qenta/ui/thermometer.h"
 
 namespace {
 

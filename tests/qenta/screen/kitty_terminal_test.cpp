@@ -21,8 +21,8 @@
 #include <cstring>
 #include <string>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/program_exit.h"
+#include "qenta/config/options_block.h"
 #include "qenta/platform/console.h"
 #include "qenta/platform/term_keys.h"
 #include "qenta/ui/screen.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/program_exit.h"
+#include "qenta/config/options_block.h"
 #include "qenta/platform/console.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"

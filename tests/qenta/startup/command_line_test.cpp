@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "qenta/config/options_block.h"
 #include "qenta/app/startup.h"
+#include "qenta/config/options_block.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
@@ -71,8 +71,8 @@ TEST_F(CommandLineTest, ArgumentsBecomeTheSourceStringAndTheFirstModeDecides) {
         SCOPED_TRACE(c.source);
         Parse(c.words);
         EXPECT_STREQ(c.source, startup.SourceString);
-        EXPECT_EQ(c.subtreeMode, startup.SubtreeMode);
-        EXPECT_STREQ(c.sortSpec, startup.SortSpec);
+        EXPECT_EQ(c.subtreeMode, listSource.SubtreeMode);
+        EXPECT_STREQ(c.sortSpec, listSource.SortSpec);
     }
 }
 
@@ -80,11 +80,11 @@ TEST_F(CommandLineTest, StartupOptionAndDefaultSortAreTheStartingValues) {
     options.STARTUP = 'D';
     strcpy(options.DEFAULTSORT, "SAFD");
     Parse({"c:"});
-    EXPECT_EQ(0, startup.SubtreeMode);
-    EXPECT_STREQ("SAFD", startup.SortSpec);
+    EXPECT_EQ(0, listSource.SubtreeMode);
+    EXPECT_STREQ("SAFD", listSource.SortSpec);
     options.STARTUP = 'T';
     Parse({});
-    EXPECT_EQ(1, startup.SubtreeMode);
+    EXPECT_EQ(1, listSource.SubtreeMode);
 }
 
 TEST_F(CommandLineTest, ArgumentsThatCannotBeTakenAreLeftOutWholeAndSaidOnTheScreen) {
@@ -132,26 +132,26 @@ TEST_F(CommandLineTest, OptionLetters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        startup.SubtreeMode = 7;
-        strcpy(startup.SortSpec, "XX");
+        listSource.SubtreeMode = 7;
+        strcpy(listSource.SortSpec, "XX");
         EXPECT_EQ(c.result, OptionLetter(c.text));
-        EXPECT_EQ(c.subtreeMode, startup.SubtreeMode);
-        EXPECT_STREQ(c.sortSpec, startup.SortSpec);
+        EXPECT_EQ(c.subtreeMode, listSource.SubtreeMode);
+        EXPECT_STREQ(c.sortSpec, listSource.SortSpec);
     }
 }
 
 TEST_F(CommandLineTest, RefreshStringTakesSourcesUpToItsLimit) {
     AppendRefresh("/D");
     AppendRefresh("C:\\OS2");
-    EXPECT_STREQ("/D C:\\OS2 ", startup.RefreshString);
-    std::string filler(REFRESH_STRING_MAX - strlen(startup.RefreshString), 'F');
+    EXPECT_STREQ("/D C:\\OS2 ", listSource.RefreshString);
+    std::string filler(REFRESH_STRING_MAX - strlen(listSource.RefreshString), 'F');
     AppendRefresh(filler.c_str());  // exactly the limit and the blank
-    EXPECT_EQ(static_cast<size_t>(REFRESH_STRING_MAX + 1), strlen(startup.RefreshString));
+    EXPECT_EQ(static_cast<size_t>(REFRESH_STRING_MAX + 1), strlen(listSource.RefreshString));
     EXPECT_EQ(0u, MemPendingKeys());
-    std::string before = startup.RefreshString;
+    std::string before = listSource.RefreshString;
     MemPushKey(0x1C0D);
     AppendRefresh("X");
-    EXPECT_EQ(before, startup.RefreshString);
+    EXPECT_EQ(before, listSource.RefreshString);
     EXPECT_EQ("Refresh string too long, truncated, type any key to abort/continue.",
               MemRowText(2, 2, 67));
     EXPECT_EQ(0u, MemPendingKeys());  // it waited for the key

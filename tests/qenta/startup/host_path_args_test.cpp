@@ -86,7 +86,7 @@ TEST_F(HostPathArgsTest, HostPathsBecomeThePathsOfTheirDrives) {
     }
     // A host path given with options: each keeps its place.
     EXPECT_EQ("/D D:\\inc /SFA ", Parse({"/d", root + "/inc", "/sfa"}));
-    EXPECT_EQ(0, startup.SubtreeMode);
+    EXPECT_EQ(0, listSource.SubtreeMode);
 }
 
 TEST_F(HostPathArgsTest, ArgumentsThatAreHostPaths) {
