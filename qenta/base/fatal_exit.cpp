@@ -3,22 +3,21 @@
 #include "qenta/base/fatal_exit.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "qenta/platform/console.h"
+#include "qenta/platform/host_exit.h"
+#include "qenta/platform/text_format.h"
 
 void ExitProgram(int code) {
-    fflush(stdout);
-    exit(code);
+    HostExit(code);
 }
 
 void FatalError(int rc, const char* format, ...) {
     char message[512];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(message, sizeof message, format, arguments);
+    FormatTextList(message, sizeof message, format, arguments);
     va_end(arguments);
     console->writeStdout(message, strlen(message));
     ExitProgram(rc);

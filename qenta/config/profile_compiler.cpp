@@ -199,58 +199,57 @@ void ApplyProfileLine(const char* rawLine) {
 }
 
 int ApplyProfile(const char* profileName) {
-    FILE* profile = std::fopen(profileName, "r");
+    HostStream* profile = HostStreamOpen(profileName, "r");
     if (profile == nullptr) return 0;
     char piece[PROFILE_LINE_LENGTH + 1];
     int lineNumber = 0;
     bool continued = false;
-    while (std::fgets(piece, sizeof piece, profile) != nullptr) {
+    while (HostStreamLine(profile, piece, sizeof piece)) {
         size_t length = std::strlen(piece);
         bool complete = length > 0 && piece[length - 1] == '\n';
         if (complete) piece[--length] = '\0';
         if (!continued) lineNumber++;
         // An overlong line is read in pieces of 80, each taken as a line;
         // say so, since its second piece may well be taken as a keyword.
-        if (!complete && length == PROFILE_LINE_LENGTH && !std::feof(profile) && !continued) {
-            int next = std::fgetc(profile);
-            if (next != EOF && next != '\n')
-                std::printf("Line %d of %s is longer than 80 characters, "
-                            "its rest is read as a line of its own\n",
-                            lineNumber, profileName);
-            if (next != EOF) std::ungetc(next, profile);
+        if (!complete && length == PROFILE_LINE_LENGTH && !continued) {
+            int next = HostStreamPeek(profile);
+            if (next != -1 && next != '\n')
+                HostPrint("Line %d of %s is longer than 80 characters, "
+                          "its rest is read as a line of its own\n",
+                          lineNumber, profileName);
         }
         continued = !complete && length == PROFILE_LINE_LENGTH;
         ApplyProfileLine(piece);
     }
-    std::fclose(profile);
+    HostStreamClose(profile);
     return 1;
 }
 
-int LocateBlock(char* buffer, const char* marker, int markerLength, FILE* file) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        std::printf("Seek failed to start of file\n");
+int LocateBlock(char* buffer, const char* marker, int markerLength, HostStream* file) {
+    if (!HostStreamSeek(file, 0)) {
+        HostPrint("Seek failed to start of file\n");
         ExitProgram(0);
     }
     long base = 0;
     for (;;) {
-        size_t got = std::fread(buffer, 1, WORK_BUFFER_SIZE, file);
+        size_t got = HostStreamRead(file, buffer, WORK_BUFFER_SIZE);
         for (size_t d = 1; d + markerLength <= got; d++) {
             if (buffer[d] == marker[0] && std::memcmp(buffer + d, marker, markerLength) == 0) {
-                std::fseek(file, base + static_cast<long>(d) + markerLength + 1, SEEK_SET);
+                HostStreamSeek(file, base + static_cast<long>(d) + markerLength + 1);
                 return 1;
             }
         }
         if (got < WORK_BUFFER_SIZE) {
-            std::printf("Marker not found translation process canceled\n");
-            std::printf("the marker is =>%s\n", marker);
-            std::fclose(file);
+            HostPrint("Marker not found translation process canceled\n");
+            HostPrint("the marker is =>%s\n", marker);
+            HostStreamClose(file);
             ExitProgram(-1);
         }
         // Step back by the marker's length, so that a marker cut by the end
         // of this buffer is found whole in the next one.
-        base = std::ftell(file) - markerLength;
-        if (std::fseek(file, base, SEEK_SET) != 0 || std::ftell(file) != base) {
-            std::printf("Seek failed to 'countr' of file\n");
+        base = HostStreamTell(file) - markerLength;
+        if (!HostStreamSeek(file, base) || HostStreamTell(file) != base) {
+            HostPrint("Seek failed to 'countr' of file\n");
             ExitProgram(0);
         }
     }
@@ -259,28 +258,28 @@ int LocateBlock(char* buffer, const char* marker, int markerLength, FILE* file) 
 void CompileProfile(const char* targetName, const char* profileName) {
     static char workBuffer[WORK_BUFFER_SIZE];
     if (ApplyProfile(profileName) == 0) {
-        std::printf("Profile file %s not found\n", profileName);
+        HostPrint("Profile file %s not found\n", profileName);
         ExitProgram(-1);
     }
     const char* openedName = targetName;
-    FILE* target = std::fopen(targetName, "r+b");
+    HostStream* target = HostStreamOpen(targetName, "r+b");
     if (target == nullptr) {
         openedName = "QENTA.exe";
-        target = std::fopen("QENTA.EXE", "r+b");
+        target = HostStreamOpen("QENTA.EXE", "r+b");
         if (target == nullptr) {
-            std::printf("Program File QENTA.EXE not found\n");
+            HostPrint("Program File QENTA.EXE not found\n");
             ExitProgram(-1);
         }
     }
-    std::printf("I am profiling %s with %s ... \n", openedName, profileName);
+    HostPrint("I am profiling %s with %s ... \n", openedName, profileName);
     // The marker is taken from the block's own image, never from a literal:
     // a copy of the text elsewhere in the program file would be found first.
     LocateBlock(workBuffer, optionsImage.marker, OPTIONS_MARKER_SIZE - 1, target);
-    bool written = std::fwrite(&options, 1, OPTIONS_BLOCK_SIZE, target) == OPTIONS_BLOCK_SIZE;
-    if (std::fclose(target) != 0) written = false;
+    bool written = HostStreamWrite(target, &options, OPTIONS_BLOCK_SIZE) == OPTIONS_BLOCK_SIZE;
+    if (!HostStreamClose(target)) written = false;
     if (!written) {
-        std::printf("Could not write the options into %s\n", openedName);
+        HostPrint("Could not write the options into %s\n", openedName);
         ExitProgram(-1);
     }
-    std::fflush(stdout);
+    HostFlushOutput();
 }

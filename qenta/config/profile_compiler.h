@@ -2,7 +2,7 @@
 // block and writes the block into a program file behind its marker.
 #pragma once
 
-#include <cstdio>
+#include "qenta/platform/host_stream.h"
 
 // The whole /PROFILE run. Returns after the block was written; every failure
 // ends the program (exit code -1, or 0 for the seek failures).
@@ -18,4 +18,4 @@ void ApplyProfileLine(const char* line);
 // Searches the open file for the marker in blocks of the buffer's 8192
 // bytes; returns 1 with the file positioned on the first byte after the
 // marker's NUL. Ends the program when the marker is not there.
-int LocateBlock(char* buffer, const char* marker, int markerLength, FILE* file);
+int LocateBlock(char* buffer, const char* marker, int markerLength, HostStream* file);

@@ -19,6 +19,7 @@
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/platform/host_print.h"
+#include "qenta/platform/host_stream.h"
 #include "qenta/platform/host_time.h"
 #include "qenta/platform/path_resolve.h"
 #include "qenta/ui/critical_error.h"
@@ -72,8 +73,8 @@ void GetCountry() {
     HostCountry country = {};
     int rc = HostCountryInfo(&country);
     if (rc != NO_ERROR) {
-        printf("Error in GetCountry rc = %d\n", rc);
-        fflush(stdout);
+        HostPrint("Error in GetCountry rc = %d\n", rc);
+        HostFlushOutput();
     }
     fsService.countryInfo.dateSeparator = country.dateSeparator;
     fsService.countryInfo.timeSeparator = country.timeSeparator;
@@ -382,7 +383,7 @@ void ReportInstalledDriver(const char* name) {
     KeyMessage("Filename is an installed driver");
 }
 
-int CheckDevice(int handle, const char* name, FILE* stream) {
+int CheckDevice(int handle, const char* name, HostStream* stream) {
     if (IsReservedDevice(name)) return 0;
     int type = HANDTYPE_FILE;
     for (;;) {
@@ -394,7 +395,7 @@ int CheckDevice(int handle, const char* name, FILE* stream) {
         break;
     }
     if (stream != nullptr) {
-        fclose(stream);
+        HostStreamClose(stream);
     } else {
         HostClose(handle);
     }

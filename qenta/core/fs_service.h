@@ -21,10 +21,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_file.h"
+#include "qenta/platform/host_stream.h"
 #include "qenta/ui/critical_error.h"
 
 // LastError, the code pending for the critical-error check, is the
@@ -176,7 +176,7 @@ int SameFile(const char* a, const char* b);
 // 0 when name is PRN, CON, LPT1 or LPT2 (any case) or handle is a file (or
 // the check gave up); 1 when it is a device or pipe: the handle is closed
 // (through stream when one is given) and the user is told.
-int CheckDevice(int handle, const char* name, FILE* stream);
+int CheckDevice(int handle, const char* name, HostStream* stream);
 // PRN, CON, LPT1 or LPT2, in any case: the devices every drive has.
 bool IsReservedDevice(const char* name);
 // The name over "Filename is an installed driver", and a key.

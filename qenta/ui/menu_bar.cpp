@@ -2,10 +2,10 @@
 // the message area, its drawing in the three WINDOW styles, and the
 // highlight of the selected button with its description on row 2. What a
 // button runs is the main loop's business.
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/base/fatal_exit.h"
+#include "qenta/platform/host_stream.h"
 #include "qenta/ui/menu.h"
 
 // The bar that start-up laid out, so that a full-screen redraw after a child
@@ -25,8 +25,7 @@ constexpr int BAR_WIDTH = 78;
 // the message would be written into the screen that the exit then clears.
 [[noreturn]] static void LayoutFailure(const char* message) {
     ScreenClose();
-    fputs(message, stderr);
-    fflush(stderr);
+    HostPrintError(message);
     ExitProgram(-1);
 }
 
