@@ -17,9 +17,10 @@
 #    integers, variable arguments, containers, algorithms). Every other one
 #    is the host's: <cstdio>, <csignal>, <ctime>, <chrono>, <thread>,
 #    <fstream>, <iostream>, <filesystem>, <cerrno>, <clocale>, any <xxx.h>
-#    or <sys/...> header. <cstdlib> is pure for its numbers (strtol, abs,
-#    malloc and free, which base/memory guards); its host calls fail by name
-#    under rule 3.
+#    or <sys/...> header. So text formatted into memory (snprintf) comes
+#    through qenta/platform/text_format.h. <cstdlib> is pure for its numbers
+#    (strtol, abs, and malloc and free, which qenta/base/memory guards); its
+#    host calls fail by name under rule 3.
 #
 # 3. Only the platform layers name the C library's host calls: files and
 #    streams (fopen, fread, printf, stdout, FILE, ...), the environment
