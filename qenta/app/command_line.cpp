@@ -6,7 +6,6 @@
 #include "qenta/app/startup.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,8 +15,10 @@
 #include "qenta/config/profile_compiler.h"
 #include "qenta/core/loader.h"
 #include "qenta/platform/drive_map.h"
+#include "qenta/platform/host_environment.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_text.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
@@ -49,12 +50,12 @@ void WriteUsage() {
 }
 
 void SetPrompt() {
-    const char* old = getenv("PROMPT");
+    const char* old = HostGetEnv("PROMPT");
     std::string value(options.DOSMARK, strnlen(options.DOSMARK, STRING_OPTION_SIZE));
     value += old != nullptr ? old : "";
     size_t room = PROMPT_ENTRY_MAX - strlen("PROMPT=");
     if (value.size() > room) value.resize(room);
-    setenv("PROMPT", value.c_str(), 1);
+    HostSetEnv("PROMPT", value.c_str());
 }
 
 static void UpperCase(char* text) {
@@ -66,7 +67,7 @@ static void UpperCase(char* text) {
 // after the end, when the list it left its mark on is gone.
 static void LeaveOut(const char* argument) {
     if (startup.leftOutCount++ != 0) return;
-    snprintf(startup.firstLeftOut, sizeof startup.firstLeftOut, "%s", argument);
+    FormatText(startup.firstLeftOut, sizeof startup.firstLeftOut, "%s", argument);
     startup.firstLeftOutCut = strlen(argument) >= sizeof startup.firstLeftOut;
 }
 
@@ -93,9 +94,9 @@ void ReportLeftOutArguments() {
     char before[48];
     int room = 50;
     if (startup.leftOutCount == 1) {
-        snprintf(before, sizeof before, "Too long, left out: ");
+        FormatText(before, sizeof before, "Too long, left out: ");
     } else {
-        snprintf(before, sizeof before, "%d too long, left out: ", startup.leftOutCount);
+        FormatText(before, sizeof before, "%d too long, left out: ", startup.leftOutCount);
         room = 40;
     }
     // The name's start in so many cells, cut between characters; a name
@@ -145,10 +146,11 @@ static bool HostPathSource(const char* argument, char* sourceString) {
         case 0: AppendSource(sourceString, os2Path.c_str()); return true;
         case ERROR_FILENAME_EXCED_RANGE: LeaveOut(argument); return true;
         case ERROR_INVALID_DRIVE:
-            snprintf(line, sizeof line, "No mapped drive holds %.300s (see QENTA_DRIVES)\n", argument);
+            FormatText(line, sizeof line, "No mapped drive holds %.300s (see QENTA_DRIVES)\n",
+                       argument);
             break;
         default:
-            snprintf(line, sizeof line, "No drive path can name %.300s\n", argument);
+            FormatText(line, sizeof line, "No drive path can name %.300s\n", argument);
             break;
     }
     WriteStdout(line);
@@ -168,7 +170,7 @@ static bool ProfileOption(int argumentCount, char** originals) {
 
 static bool BadOption(const char* argument) {
     char line[300];
-    snprintf(line, sizeof line, "Invalid option %.280s\n", argument);
+    FormatText(line, sizeof line, "Invalid option %.280s\n", argument);
     WriteStdout(line);
     return false;
 }

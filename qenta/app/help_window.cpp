@@ -6,10 +6,10 @@
 #include "qenta/app/help_window.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
 
@@ -37,14 +37,14 @@ void Line(int row, const char* text, uint8_t attribute) {
 
 // The buttons' command words: each is its label in capitals.
 void CommandWords(char* out, size_t size) {
-    size_t used = static_cast<size_t>(snprintf(out, size, "Commands:"));
+    size_t used = static_cast<size_t>(FormatText(out, size, "Commands:"));
     for (int b = 0; b < MENU_BAR_BUTTON_COUNT && used + 1 < size; b++) {
         out[used++] = ' ';
         for (const char* c = menuBarButtons[b].label; *c != 0 && used + 1 < size; c++)
             out[used++] = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
     }
     out[used] = 0;
-    snprintf(out + used, size - used, "  (the buttons' words)");
+    FormatText(out + used, size - used, "  (the buttons' words)");
 }
 
 // A slot's command text, cut to width; a blank F1 slot is this help.
@@ -54,7 +54,7 @@ void SlotText(char* out, int slot, int width) {
     int start = 0;
     while (start < length && text[start] == ' ') start++;
     if (start == length) {
-        snprintf(out, SLOT_WIDTH + 1, "%s", slot == 0 ? "(this help)" : "-");
+        FormatText(out, SLOT_WIDTH + 1, "%s", slot == 0 ? "(this help)" : "-");
         return;
     }
     int shown = length - start < width ? length - start : width;
@@ -65,11 +65,11 @@ void SlotText(char* out, int slot, int width) {
 // The Alt group ends at the frame, a column narrower than the others.
 void SlotRow(int row, int key, uint8_t attribute) {
     char line[INNER_WIDTH + 8];
-    int used = snprintf(line, sizeof line, "F%-3d", key + 1);
+    int used = FormatText(line, sizeof line, "F%-3d", key + 1);
     for (int group = 0; group < 4; group++) {
         char text[SLOT_WIDTH + 1];
         SlotText(text, group * 10 + key, group < 3 ? SLOT_WIDTH : SLOT_WIDTH - 1);
-        used += snprintf(line + used, sizeof line - used, "%-*s", SLOT_WIDTH + 1, text);
+        used += FormatText(line + used, sizeof line - used, "%-*s", SLOT_WIDTH + 1, text);
     }
     Line(row, line, attribute);
 }
@@ -95,8 +95,8 @@ void ShowHelpWindow() {
     Line(row++, words, attribute);
     Line(row++, "", attribute);
     char heading[INNER_WIDTH + 1];
-    snprintf(heading, sizeof heading, "%-4s%-*s%-*s%-*s%s", "Key", SLOT_WIDTH + 1, "plain",
-             SLOT_WIDTH + 1, "Shift", SLOT_WIDTH + 1, "Ctrl", "Alt");
+    FormatText(heading, sizeof heading, "%-4s%-*s%-*s%-*s%s", "Key", SLOT_WIDTH + 1, "plain",
+               SLOT_WIDTH + 1, "Shift", SLOT_WIDTH + 1, "Ctrl", "Alt");
     Line(row++, heading, attribute);
     for (int key = 0; key < 10; key++) SlotRow(row++, key, attribute);
     Line(row++, "", attribute);

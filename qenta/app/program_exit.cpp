@@ -3,8 +3,7 @@
 // services'; the ends that run them live in qenta/base/fatal_exit.cpp.
 #include "qenta/app/program_exit.h"
 
-#include <cstdlib>
-
+#include "qenta/platform/host_exit.h"
 #include "qenta/ui/screen.h"
 
 static void AllowHardErrors() { HardErrorsOn(); }
@@ -16,10 +15,10 @@ void RegisterExitActions() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // atexit runs them last registered first: hard errors, cursor,
-    // keyboard, and the terminal after everything that may still draw.
-    atexit(GiveTerminalBack);
-    atexit(GiveKeyboardBack);
-    atexit(GiveCursorBack);
-    atexit(AllowHardErrors);
+    // The actions run last registered first: hard errors, cursor, keyboard,
+    // and the terminal after everything that may still draw.
+    HostAtExit(GiveTerminalBack);
+    HostAtExit(GiveKeyboardBack);
+    HostAtExit(GiveCursorBack);
+    HostAtExit(AllowHardErrors);
 }

@@ -4,7 +4,6 @@
 // without a terminal and leave no full-screen traces on standard output.
 #include "qenta/app/startup.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/app/main_loop.h"
@@ -26,6 +25,7 @@
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -71,7 +71,7 @@ static int LoadCurrentDirectory() {
     char path[MAX_PATH_LENGTH + 4];
     char drive = CurDrive();
     if (CurDir(current, 0) == 0) return 0;
-    snprintf(path, sizeof path, "%c:\\%s", drive, current);
+    FormatText(path, sizeof path, "%c:\\%s", drive, current);
     BeginLoad();
     int found = SearchPath(path, 1);
     EndLoad();

@@ -2,7 +2,6 @@
 // the cursor bar, footer, and the function-key label lines; the one-line
 // cursor move with its incremental redraw over the row-text cache. The texts
 // of a line are built in row_format.cpp; the menu bar is not drawn here.
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

@@ -4,7 +4,6 @@
 // that every line stays an entry of its own even when lines share a directory.
 #include "qenta/core/list_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/config/options_block.h"
@@ -13,6 +12,7 @@
 #include "qenta/core/loader.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_file.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -128,7 +128,7 @@ void ReportLine(const char* title, const char* format, int lineNumber) {
     DrawBox(0, 0, 3, 79, input);
     ShowTitle(NameText(title));
     char text[64];
-    snprintf(text, sizeof text, format, lineNumber);
+    FormatText(text, sizeof text, format, lineNumber);
     FillCells(' ', 77, input, Pos(2, 2));
     WriteText(text, static_cast<int>(strlen(text)), input, Pos(2, 2));
     GetKey();

@@ -6,7 +6,6 @@
 #include "qenta/core/loader.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "common/os_errors.h"
@@ -19,6 +18,7 @@
 #include "qenta/core/list_source.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_time.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
@@ -56,7 +56,7 @@ static int DriveNumber(char letter) {
 static bool CurrentDirOf(char letter, char* out) {
     char dir[MAX_PATH_LENGTH + 1];
     if (CurDir(dir, DriveNumber(letter)) == 0) return false;
-    return snprintf(out, SEARCH_NAME_SIZE, "%c:\\%s", letter, dir) <= BUILT_PATH_MAX;
+    return FormatText(out, SEARCH_NAME_SIZE, "%c:\\%s", letter, dir) <= BUILT_PATH_MAX;
 }
 
 // ResolvePath.
@@ -67,7 +67,7 @@ static void UpperCase(char* text) {
 
 static void ChangeBack(char letter, const char* saved) {
     char back[SEARCH_NAME_SIZE];
-    snprintf(back, sizeof back, "%c:\\%s", letter, saved);
+    FormatText(back, sizeof back, "%c:\\%s", letter, saved);
     HostSetCurrentDir(back);
 }
 
@@ -80,7 +80,7 @@ int ResolvePath(char* path) {
     size_t dirLength = static_cast<size_t>(cut - path);
     memcpy(dirPart, path, dirLength);
     dirPart[dirLength] = 0;
-    if (dirLength == 2) snprintf(dirPart, sizeof dirPart, "%c:\\", path[0]);
+    if (dirLength == 2) FormatText(dirPart, sizeof dirPart, "%c:\\", path[0]);
     const char* lastName = cut + 1;
     char saved[MAX_PATH_LENGTH + 1];
     int drive = DriveNumber(path[0]);
@@ -93,7 +93,7 @@ int ResolvePath(char* path) {
     char resolved[MAX_PATH_LENGTH + 1];
     int rc = HostQueryCurrentDir(drive, resolved, sizeof resolved);
     char result[SEARCH_NAME_SIZE];
-    snprintf(result, sizeof result, "%c:\\%s", path[0], resolved);
+    FormatText(result, sizeof result, "%c:\\%s", path[0], resolved);
     // Only . and .. are taken by the change itself; any other name that
     // begins with a dot is a file or pattern and stays, or a file named
     // .PROFILE would load its whole directory instead.
@@ -117,11 +117,11 @@ int MakeFullPath(char* path) {
     char drive = CurDrive();
     char built[2 * SEARCH_NAME_SIZE];
     if (path[0] == '.' && path[1] == '.') {
-        snprintf(built, sizeof built, "%c:%s", drive, path);
+        FormatText(built, sizeof built, "%c:%s", drive, path);
         if (!SetPath(path, built)) return 1;
     }
     if (strcmp(path, "\\") == 0) {
-        snprintf(path, PATH_BUFFER_SIZE, "%c:\\", drive);
+        FormatText(path, PATH_BUFFER_SIZE, "%c:\\", drive);
     } else if (strcmp(path, ".") == 0) {
         if (!CurrentDirOf(drive, built) || !SetPath(path, built)) return 1;
     }
@@ -130,13 +130,13 @@ int MakeFullPath(char* path) {
     bool hasDrive = path[0] != 0 && path[1] == ':';
     if (!hasDrive || path[2] == '\\') {
         if (path[0] == '\\') {
-            snprintf(built, sizeof built, "%c:%s", drive, path);
+            FormatText(built, sizeof built, "%c:%s", drive, path);
             if (!SetPath(path, built)) return 1;
         } else if (!hasDrive) {
             char current[SEARCH_NAME_SIZE];
             if (!CurrentDirOf(drive, current)) return 1;
             bool root = strlen(current) == 3;
-            snprintf(built, sizeof built, "%s%s%s", current, root ? "" : "\\", path);
+            FormatText(built, sizeof built, "%s%s%s", current, root ? "" : "\\", path);
             if (!SetPath(path, built)) return 1;
         }
         return ResolvePath(path);
@@ -144,7 +144,7 @@ int MakeFullPath(char* path) {
     char current[SEARCH_NAME_SIZE];
     if (!CurrentDirOf(path[0], current)) return 1;
     bool endsInBackslash = current[strlen(current) - 1] == '\\';
-    snprintf(built, sizeof built, "%s%s%s", current, endsInBackslash ? "" : "\\", path + 2);
+    FormatText(built, sizeof built, "%s%s%s", current, endsInBackslash ? "" : "\\", path + 2);
     if (!SetPath(path, built)) return 1;
     return ResolvePath(path);
 }
@@ -176,9 +176,10 @@ void EndLoad() {
 
 static void ShowProgress() {
     char digits[24], grouped[40], text[81];
-    snprintf(digits, sizeof digits, "%d", fileList.entryCount - loader.foundBefore);
+    FormatText(digits, sizeof digits, "%d", fileList.entryCount - loader.foundBefore);
     GroupThousands(grouped, digits);
-    snprintf(text, sizeof text, "Loading: %s files found so far. Esc stops and shows them.", grouped);
+    FormatText(text, sizeof text, "Loading: %s files found so far. Esc stops and shows them.",
+               grouped);
     FillCells(' ', 80, Attr(INPUT), Pos(video.rows - 1, 0));
     WriteText(text, static_cast<int>(strlen(text)), Attr(INPUT), Pos(video.rows - 1, 0));
     ScreenFlush();
@@ -206,8 +207,8 @@ static bool LoadGoesOn(uint32_t weight) {
 static int NotePassedOver(const char* dirPath) {
     if (loader.passedOver > 0 && strcmp(loader.lastPassedOver, dirPath) == 0) return 1;
     if (loader.passedOver++ == 0)
-        snprintf(loader.firstPassedOver, sizeof loader.firstPassedOver, "%s", dirPath);
-    snprintf(loader.lastPassedOver, sizeof loader.lastPassedOver, "%s", dirPath);
+        FormatText(loader.firstPassedOver, sizeof loader.firstPassedOver, "%s", dirPath);
+    FormatText(loader.lastPassedOver, sizeof loader.lastPassedOver, "%s", dirPath);
     return 1;
 }
 
@@ -220,7 +221,7 @@ static bool PassOver(int rc, const char* searchName) {
         return false;
     LastError = 0;
     char dirPath[SEARCH_NAME_SIZE];
-    snprintf(dirPath, sizeof dirPath, "%s", searchName);
+    FormatText(dirPath, sizeof dirPath, "%s", searchName);
     char* cut = strrchr(dirPath, '\\');
     if (cut != nullptr) *cut = 0;
     NotePassedOver(dirPath);
@@ -262,10 +263,10 @@ int SplitPattern(char* path) {
     if (*backslash == '\\') {
         strcpy(loader.searchPattern, backslash);
         *backslash = 0;
-        if (path[0] == 0) snprintf(path, PATH_BUFFER_SIZE, "%c:", CurDrive());
+        if (path[0] == 0) FormatText(path, PATH_BUFFER_SIZE, "%c:", CurDrive());
         return 0;
     }
-    snprintf(loader.searchPattern, sizeof loader.searchPattern, "\\%s", path);
+    FormatText(loader.searchPattern, sizeof loader.searchPattern, "\\%s", path);
     char current[SEARCH_NAME_SIZE];
     if (!CurrentDirOf(CurDrive(), current)) return 1;
     if (strlen(current) == 3) current[2] = 0;  // the root: X: before the pattern's backslash
@@ -293,7 +294,7 @@ static bool FitsSearchName(const char* dirPath, const char* pattern) {
 static int SearchSubdirectories(const char* dirPath) {
     if (!FitsSearchName(dirPath, "\\*.*")) return NotePassedOver(dirPath);
     char searchName[SEARCH_NAME_SIZE];
-    snprintf(searchName, sizeof searchName, "%s\\*.*", dirPath);
+    FormatText(searchName, sizeof searchName, "%s\\*.*", dirPath);
     FindRecord record;
     int found = FirstEntry(searchName, &record, listSource.SubtreeMode == 1);
     if (found == -1) return 0;
@@ -340,7 +341,7 @@ static bool MatchesEveryName(const char* pattern) {
 
 static int SearchSubdirectory(const char* dirPath, const char* name) {
     char subdirectory[SEARCH_NAME_SIZE];
-    snprintf(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, name);
+    FormatText(subdirectory, sizeof subdirectory, "%s\\%s", dirPath, name);
     fsService.searchDepth++;
     int done = SearchDir(subdirectory);
     fsService.searchDepth--;
@@ -365,7 +366,7 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     const char* pattern = loader.searchPattern[0] != 0 ? loader.searchPattern : "\\*";
     if (!FitsSearchName(dirPath, pattern)) return NotePassedOver(dirPath);
     char searchName[SEARCH_NAME_SIZE];
-    snprintf(searchName, sizeof searchName, "%s%s", dirPath, pattern);
+    FormatText(searchName, sizeof searchName, "%s%s", dirPath, pattern);
     FindRecord record;
     int found = FirstEntry(searchName, &record, listSource.SubtreeMode == 1);
     if (found == -1) return 0;
@@ -414,8 +415,8 @@ static void NoFilesMessage(const char* path, int startFlag) {
 bool ReportPassedOver() {
     if (loader.passedOver == 0) return false;
     char title[80];
-    snprintf(title, sizeof title, "%d %s passed over (unreadable or too deep). Press any key.",
-             loader.passedOver, loader.passedOver == 1 ? "directory" : "directories");
+    FormatText(title, sizeof title, "%d %s passed over (unreadable or too deep). Press any key.",
+               loader.passedOver, loader.passedOver == 1 ? "directory" : "directories");
     ShowFramedTitle(title);
     // The first of them on the row below; a path longer than the row keeps
     // its end, where the name that could not be read is.
@@ -586,7 +587,7 @@ int ExpandPath(const char* token, int startFlag) {
     int result = 0;
     for (size_t d = 0; d < (driveCount > 0 ? driveCount : 1); d++) {
         path[0] = 0;
-        if (driveCount > 0) snprintf(path, sizeof path, "%c:", lists.drives[d]);
+        if (driveCount > 0) FormatText(path, sizeof path, "%c:", lists.drives[d]);
         // Any search that added entries makes the token a loaded source.
         result |= SearchDirectories(path, lists, startFlag);
     }

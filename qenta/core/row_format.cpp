@@ -2,12 +2,12 @@
 // directory tag, date, time, attribute letters, or the erased text) and the
 // number formats shared with the footer and the LISTS SPACE table. Country
 // conventions come from countryInfo; nothing here draws.
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
+#include "qenta/platform/text_format.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void RightAlign(char* out, const char* text, int width) {
 // The number as text, grouped by thousands when asked.
 void NumberText(char* out, uint64_t value, bool grouped) {
     char digits[24];
-    snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
+    FormatText(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
     if (grouped)
         GroupThousands(out, digits);
     else
@@ -92,7 +92,7 @@ char* FormatRatio(char* out, uint64_t dividend, uint64_t divisor) {
     } else {
         decimal = quotient == 0 ? 1 : 0;
     }
-    snprintf(out, 24, "%llu.%1u", static_cast<unsigned long long>(quotient), decimal);
+    FormatText(out, 24, "%llu.%1u", static_cast<unsigned long long>(quotient), decimal);
     return out;
 }
 
@@ -109,7 +109,7 @@ char* FormatDate(char* out, uint32_t date) {
         first = year, second = month, third = day;
     }
     char separator = fsService.countryInfo.dateSeparator;
-    snprintf(out, 9, "%2d%c%02d%c%-2d", first, separator, second, separator, third);
+    FormatText(out, 9, "%2d%c%02d%c%-2d", first, separator, second, separator, third);
     return out;
 }
 
@@ -123,7 +123,7 @@ char* FormatTime(char* out, uint32_t time) {
         if (hour == 0)
             hour = 12;
     }
-    snprintf(out, 9, "%2d%c%02d%s", hour, fsService.countryInfo.timeSeparator, minute, suffix);
+    FormatText(out, 9, "%2d%c%02d%s", hour, fsService.countryInfo.timeSeparator, minute, suffix);
     return out;
 }
 
@@ -168,7 +168,7 @@ char* BuildRowText(char* out, int line) {
     FormatDate(date, fileList.dates[entry]);
     FormatTime(time, fileList.times[entry]);
     FormatAttributes(letters, EntryAttrib(entry));
-    snprintf(out, ROW_TEXT_SIZE, "%s %s %s%s", size, date, time, letters);
+    FormatText(out, ROW_TEXT_SIZE, "%s %s %s%s", size, date, time, letters);
     return out;
 }
 

@@ -8,7 +8,6 @@
 // file that does not fit or fails leaves the old target as it was. The
 // same-file test compares the two files' identity instead of writing to
 // them.
-#include <cstdio>
 #include <cstring>
 
 #include "common/os_errors.h"
@@ -23,6 +22,7 @@
 #include "qenta/fileops/file_steps.h"
 #include "qenta/fileops/progress_window.h"
 #include "qenta/fileops/target_path.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
@@ -99,7 +99,7 @@ int DriveOf(const char* path) {
 // from this text. The drive letter stays upper case.
 void QualifyKeepingCase(char* target) {
     char typed[TARGET_PATH_SIZE];
-    snprintf(typed, sizeof typed, "%s", target);
+    FormatText(typed, sizeof typed, "%s", target);
     MakeFullPath(target);
     LastError = 0;
     size_t full = strlen(target), given = strlen(typed);
@@ -157,7 +157,7 @@ bool AskNewName(const CopyRun& run, const char* source, char* targetName) {
     CutTrailingBlanks(answer);
     if (answer[0] == 0) return false;
     if (fullPath) {
-        snprintf(targetName, FULL_NAME_SIZE, "%s", answer);
+        FormatText(targetName, FULL_NAME_SIZE, "%s", answer);
         return true;
     }
     if (strchr(answer, '\\') != nullptr || strchr(answer, ':') != nullptr) {
@@ -166,7 +166,7 @@ bool AskNewName(const CopyRun& run, const char* source, char* targetName) {
     }
     const char* slash = strrchr(source, '\\');
     int dirLength = slash == nullptr ? 0 : static_cast<int>(slash - source) + 1;
-    snprintf(targetName, FULL_NAME_SIZE, "%.*s%s", dirLength, source, answer);
+    FormatText(targetName, FULL_NAME_SIZE, "%.*s%s", dirLength, source, answer);
     return true;
 }
 
@@ -175,15 +175,15 @@ void BuildTargetName(const CopyRun& run, int e, const char* source, char* target
     char name[FULL_NAME_SIZE];
     switch (run.rule->form) {
         case TARGET_INTO_DIR:
-            snprintf(targetName, FULL_NAME_SIZE, "%s%s", run.target, EntryFileName(name, e));
+            FormatText(targetName, FULL_NAME_SIZE, "%s%s", run.target, EntryFileName(name, e));
             break;
         case TARGET_UNDER_PATH:
-            snprintf(targetName, FULL_NAME_SIZE, "%s%s", run.target,
-                     strlen(source) > 3 ? source + 3 : "");
+            FormatText(targetName, FULL_NAME_SIZE, "%s%s", run.target,
+                       strlen(source) > 3 ? source + 3 : "");
             break;
         case TARGET_APPEND_FILE:
         case TARGET_DEVICE:
-            snprintf(targetName, FULL_NAME_SIZE, "%s", run.target);
+            FormatText(targetName, FULL_NAME_SIZE, "%s", run.target);
             break;
         default:
             break;  // the name asked for is in place already
@@ -215,7 +215,7 @@ int OpenTargetTelling(const char* target, bool* createPrompt, bool* exists) {
             case ERROR_PATH_NOT_FOUND:
             case ERROR_INVALID_NAME: {
                 char path[FULL_NAME_SIZE];
-                snprintf(path, sizeof path, "%s", target);
+                FormatText(path, sizeof path, "%s", target);
                 return AskCreatePath(path, createPrompt) ? TARGET_TRY_AGAIN : TARGET_CANNOT_OPEN;
             }
             case ERROR_ACCESS_DENIED:

@@ -5,7 +5,6 @@
 #include "qenta/fileops/device_output.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "common/os_errors.h"
@@ -13,6 +12,7 @@
 #include "qenta/fileops/file_steps.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_print.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -37,10 +37,10 @@ int PrintResult(int rc, const char* report, const char* device) {
         // What the print command wrote is host text, as names are (it
         // often names the file, in the user's language).
         char before[16];
-        snprintf(before, sizeof before, "%s: ", device);
+        FormatText(before, sizeof before, "%s: ", device);
         ShowTitle(NameInText(title, sizeof title, before, report, ""));
     } else {
-        snprintf(title, sizeof title, "%s: the file cannot be read (error %d)", device, rc);
+        FormatText(title, sizeof title, "%s: the file cannot be read (error %d)", device, rc);
         ShowTitle(title);
     }
     KeyMessage("Print error");

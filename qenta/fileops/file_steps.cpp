@@ -5,7 +5,6 @@
 // keep a step turning.
 #include "qenta/fileops/file_steps.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/os_errors.h"

@@ -12,7 +12,6 @@
 // mount point below it), which the rename's cross-device answer shows.
 #include "qenta/fileops/move_command.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +27,7 @@
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/path_resolve.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
@@ -164,7 +164,7 @@ int MoveOne(MoveRun& run, int entry) {
         ShowProgress(run);
     }
     char targetName[FULL_NAME_SIZE + TARGET_PATH_SIZE], source[FULL_NAME_SIZE];
-    snprintf(targetName, sizeof targetName, "%s", run.target);
+    FormatText(targetName, sizeof targetName, "%s", run.target);
     EntryFileName(targetName + strlen(targetName), entry);
     FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
     WriteHostName(targetName, 77, Attr(INPUT), Pos(2, 2));
@@ -213,7 +213,7 @@ bool TakeTarget(MoveRun& run, const char* argument) {
         if (Prompt(typed, "Move marked files to?", 75, 0) == 0) return false;
         text = typed;
     }
-    snprintf(run.target, sizeof run.target, "%s", text);
+    FormatText(run.target, sizeof run.target, "%s", text);
     // The field keeps a blank behind the text.
     CutTrailingBlanks(run.target);
     size_t length = strlen(run.target);
@@ -225,7 +225,7 @@ bool TakeTarget(MoveRun& run, const char* argument) {
     if (!CheckTargetPath(run.target, &createPrompt)) return false;
     run.drive = (run.target[0] & ~0x20) - 64;
     char directory[TARGET_PATH_SIZE];
-    snprintf(directory, sizeof directory, "%s", run.target);
+    FormatText(directory, sizeof directory, "%s", run.target);
     length = strlen(directory);
     if (length > 0 && directory[length - 1] == '\\') directory[length - 1] = 0;
     return ShareDirPath(directory, &run.sharedDir);

@@ -3,8 +3,6 @@
 // visible and stoppable. Draws only through qenta/ui/screen.h.
 #include "qenta/fileops/progress_window.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 
 #include "common/os_errors.h"
@@ -12,6 +10,8 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/platform/host_copy.h"
+#include "qenta/platform/host_time.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 #include "qenta/ui/thermometer.h"
@@ -58,15 +58,14 @@ void WriteBytes(uint64_t bytes, int row, uint8_t attribute) {
 }
 
 int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<int64_t>(HostMonotonicMs());
 }
 
 void ShowPercent(uint64_t done, uint64_t total) {
     unsigned percent = total == 0 ? 100u
                                   : static_cast<unsigned>(static_cast<unsigned __int128>(done) * 100 / total);
     char text[8];
-    snprintf(text, sizeof text, "%3u%%", percent);
+    FormatText(text, sizeof text, "%3u%%", percent);
     uint8_t attribute = fileProgress.inWindow ? Attr(THERMB) : Attr(INPUT);
     if (fileProgress.inWindow) {
         WriteAt("This File", THIS_FILE_ROW, NUMBER_COLUMN, attribute);
@@ -112,7 +111,7 @@ void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
         FillCells(' ', PROGRESS_RIGHT - left + 1, attribute, Pos(row, left));
     if (diskPart) {
         char name[8];
-        snprintf(name, sizeof name, "%c:", drive + 64);
+        FormatText(name, sizeof name, "%c:", drive + 64);
         WriteAt(name, PROGRESS_TOP, 37, attribute);
         WriteAt("Disk", PROGRESS_BOTTOM, 28, attribute);
         WriteAt("Free Space", 7, NUMBER_COLUMN, attribute);
@@ -122,7 +121,7 @@ void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
     WriteAt("Files", PROGRESS_BOTTOM, 35, attribute);
     WriteAt("Total Files", 15, NUMBER_COLUMN, attribute);
     char count[24];
-    snprintf(count, sizeof count, "%d", fileList.markedCount);
+    FormatText(count, sizeof count, "%d", fileList.markedCount);
     WriteAt(count, TOTAL_ROW, NUMBER_COLUMN, attribute);
     WriteAt("Processed", 18, NUMBER_COLUMN, attribute);
 }
@@ -131,7 +130,7 @@ void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint
                     uint64_t diskSize, bool diskPart) {
     DrawTube(processed, total, FILE_THERMOMETER_COLUMN, &shownLevels.files);
     char count[24];
-    snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(processed));
+    FormatText(count, sizeof count, "%llu", static_cast<unsigned long long>(processed));
     WriteAt(count, PROCESSED_ROW, NUMBER_COLUMN, attribute);
     if (diskPart) {
         FillCells(' ', NUMBER_CELLS, attribute, Pos(FREE_SPACE_ROW, NUMBER_COLUMN));

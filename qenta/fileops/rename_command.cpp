@@ -10,7 +10,6 @@
 // instead, so that the record's cut form never becomes a file name.
 #include "qenta/fileops/rename_command.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/base/text_scan.h"
@@ -18,6 +17,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/marks.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
@@ -47,10 +47,10 @@ int TrimmedLength(const char* text, int length) {
 void JoinName(const char* name, int nameLength, const char* extension, int extensionLength,
               char* fileName) {
     if (extensionLength == 0) {
-        snprintf(fileName, RENAME_NAME_SIZE, "%.*s", nameLength, name);
+        FormatText(fileName, RENAME_NAME_SIZE, "%.*s", nameLength, name);
     } else {
-        snprintf(fileName, RENAME_NAME_SIZE, "%.*s.%.*s", nameLength, name, extensionLength,
-                 extension);
+        FormatText(fileName, RENAME_NAME_SIZE, "%.*s.%.*s", nameLength, name, extensionLength,
+                   extension);
     }
 }
 
@@ -110,7 +110,7 @@ size_t DirectoryLength(const char* fullName) {
 int RenameTo(int entry, const char* fileName) {
     char oldName[FULL_NAME_SIZE], newName[FULL_NAME_SIZE + RENAME_NAME_SIZE];
     EntryFullName(oldName, entry);
-    snprintf(newName, sizeof newName, "%.*s%s", int(DirectoryLength(oldName)), oldName, fileName);
+    FormatText(newName, sizeof newName, "%.*s%s", int(DirectoryLength(oldName)), oldName, fileName);
     int result = RenameOne(IsPlainName(fileName) ? oldName : nullptr, newName, entry);
     if (result == RENAME_DONE) SetEntryName(fileName, entry);
     return result;
@@ -130,8 +130,8 @@ void RenameEach() {
         CutTrailingBlanks(answer);
         if (answer[0] == 0) return;
         char newName[FULL_NAME_SIZE + PROMPT_FIELD_MAX + 2];
-        snprintf(newName, sizeof newName, "%.*s%s", int(DirectoryLength(oldName)), oldName,
-                 answer);
+        FormatText(newName, sizeof newName, "%.*s%s", int(DirectoryLength(oldName)), oldName,
+                   answer);
         int result = RenameOne(IsPlainName(answer) ? oldName : nullptr, newName, entry);
         if (result == RENAME_DONE) SetEntryName(answer, entry);
         if (result == RENAME_STOP) return;

@@ -4,7 +4,6 @@
 #include "qenta/fileops/subcopy_command.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/base/text_scan.h"
@@ -12,6 +11,7 @@
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/date_entry.h"
 #include "qenta/fileops/target_path.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 
@@ -31,7 +31,7 @@ bool AskTarget(char* target, const char* question, bool always) {
     if (Prompt(answer, question, PROMPT_LENGTH, 0) == 0) return false;
     CutTrailingBlanks(answer);
     if (answer[0] == 0) return false;
-    snprintf(target, TARGET_PATH_SIZE, "%s", answer);
+    FormatText(target, TARGET_PATH_SIZE, "%s", answer);
     return true;
 }
 
@@ -56,7 +56,7 @@ bool PrepareTarget(int variant, char* target, uint32_t* date) {
 
 void RunSubcopy(int variant, const char* argument) {
     char target[TARGET_PATH_SIZE];
-    snprintf(target, sizeof target, "%s", argument);
+    FormatText(target, sizeof target, "%s", argument);
     char fromCommand = argument[0];
     bool createPrompt = CreateDirsAsk();
     uint32_t date = 0;

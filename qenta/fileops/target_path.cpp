@@ -8,7 +8,6 @@
 #include "qenta/fileops/target_path.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "common/os_errors.h"
@@ -16,6 +15,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
 #include "qenta/platform/drive_map.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/shown_path.h"
@@ -104,9 +104,9 @@ bool DirectoryExists(const char* path) {
     bool exists = HostSetCurrentDir(path) == NO_ERROR;
     char back[TARGET_PATH_SIZE + 3];
     if (drive == 0) {
-        snprintf(back, sizeof back, "\\%s", saved);
+        FormatText(back, sizeof back, "\\%s", saved);
     } else {
-        snprintf(back, sizeof back, "%c:\\%s", 'A' + drive - 1, saved);
+        FormatText(back, sizeof back, "%c:\\%s", 'A' + drive - 1, saved);
     }
     HostSetCurrentDir(back);
     return exists;
@@ -159,7 +159,7 @@ bool DriveCurrentDir(char* buffer, char drive) {
         KeyMessage("Drive does not exist");
         return false;
     }
-    snprintf(buffer, TARGET_PATH_SIZE, "%c:\\%s", UpperLetter(drive), dir);
+    FormatText(buffer, TARGET_PATH_SIZE, "%c:\\%s", UpperLetter(drive), dir);
     if (!EndsIn(buffer, '\\')) Append(buffer, "\\");
     return true;
 }
@@ -172,7 +172,7 @@ bool CheckTargetPath(char* target, bool* createPrompt) {
     // A letter alone, or a letter and its colon, is that drive's root.
     size_t length = strlen(target);
     if ((length == 1 && IsDriveLetter(target[0])) || (length == 2 && target[1] == ':')) {
-        snprintf(target, TARGET_PATH_SIZE, "%c:\\", target[0]);
+        FormatText(target, TARGET_PATH_SIZE, "%c:\\", target[0]);
     }
     char typed[TARGET_PATH_SIZE];
     strcpy(typed, target);
@@ -200,7 +200,7 @@ bool CheckTargetPath(char* target, bool* createPrompt) {
     char saved[TARGET_PATH_SIZE];
     char dir[TARGET_PATH_SIZE] = "";
     if (!CurDir(dir, DriveNumberOf(target))) return false;
-    snprintf(saved, sizeof saved, "%c:\\%s", target[0], dir);
+    FormatText(saved, sizeof saved, "%c:\\%s", target[0], dir);
 
     length = strlen(target);
     if (length > 3 && target[length - 1] == '\\') target[length - 1] = 0;

@@ -4,7 +4,6 @@
 // quoted for the shell as one word; the text around the flags is the
 // user's and goes to the shell as typed.
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 

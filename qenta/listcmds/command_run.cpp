@@ -7,7 +7,6 @@
 // that cannot start are told on the screen the command left; the pause
 // after the run then waits even when the run is quiet, so the report can be
 // read.
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/config/options_block.h"
@@ -17,6 +16,7 @@
 #include "qenta/listcmds/command.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/platform/console.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/message.h"
 
 CommandState commandState;
@@ -78,10 +78,10 @@ void Run(const char* line) {
     ChildEnd end = LastChildEnd();
     char text[96];
     if (end.signalled) {
-        snprintf(text, sizeof text, "The command was ended by signal %d\n", end.code);
+        FormatText(text, sizeof text, "The command was ended by signal %d\n", end.code);
         Failed(text);
     } else if (end.code != 0) {
-        snprintf(text, sizeof text, "The command ended with exit code %d\n", end.code);
+        FormatText(text, sizeof text, "The command ended with exit code %d\n", end.code);
         Failed(text);
     }
 }

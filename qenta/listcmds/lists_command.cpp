@@ -6,7 +6,6 @@
 #include "qenta/listcmds/lists.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/config/options_block.h"
@@ -20,6 +19,7 @@
 #include "qenta/core/window_moves.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/sort.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 
@@ -47,7 +47,7 @@ void UpperCase(char* text) {
 bool TextOrAsk(const char* given, char* text, const char* title, int length) {
     if (HasText(given)) {
         while (*given == ' ') given++;
-        snprintf(text, ANSWER_SIZE, "%s", given);
+        FormatText(text, ANSWER_SIZE, "%s", given);
         UpperCase(text);
         return true;
     }
@@ -78,7 +78,7 @@ void ExamineOptions(ListsRun* run, const char* text) {
 void LoadPathText(const char* text) {
     int before = fileList.lineCount;
     char source[ANSWER_SIZE + 2];
-    snprintf(source, sizeof source, "%s ", text);
+    FormatText(source, sizeof source, "%s ", text);
     if (LoadFromString(source, 0)) {
         ApplySortSpec();
         if (listSource.SortSpec[0] == 0) ShowFromLine(before);
@@ -137,7 +137,7 @@ void ReadList(const char* given) {
     int before = fileList.lineCount;
     ReadListFile(name);
     char source[ANSWER_SIZE + 1];
-    snprintf(source, sizeof source, "@%s", name);
+    FormatText(source, sizeof source, "@%s", name);
     AppendRefresh(source);
     ShowFromLine(before);
     fileList.sortKey = -1;

@@ -1,13 +1,13 @@
 // LISTS SPACE: how many diskettes of each of the four kinds the marked
 // files need. Files are never split and are packed in display order, so Max
 // is a first-fit count; Min is the bare total over the capacity.
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/listcmds/lists.h"
 #include "qenta/listcmds/sort.h"
+#include "qenta/platform/text_format.h"
 
 namespace {
 
@@ -81,13 +81,13 @@ void DisketteSpace(CellPosition position) {
         bool kilo = line.unit == 1024;
         uint64_t total = kilo ? totals.kilobytes : totals.halfKilobytes;
         char text[32];
-        snprintf(text, sizeof text, "%lluK",
-                 static_cast<unsigned long long>(kilo ? totals.kilobytes : totals.halfKilobytes / 2));
+        uint64_t kilobytes = kilo ? totals.kilobytes : totals.halfKilobytes / 2;
+        FormatText(text, sizeof text, "%lluK", static_cast<unsigned long long>(kilobytes));
         Put(text, active, Pos(row + 4 + r, column + 36));
         Put(FormatRatio(text, total, line.capacity), active, Pos(row + 4 + r, column + 12));
-        snprintf(text, sizeof text, "%u", line.diskettes);
+        FormatText(text, sizeof text, "%u", line.diskettes);
         Put(text, active, Pos(row + 4 + r, column + 20));
-        snprintf(text, sizeof text, "%u", line.tooBig);
+        FormatText(text, sizeof text, "%u", line.tooBig);
         Put(text, active, Pos(row + 4 + r, column + 28));
     }
     GetKey();

@@ -4,11 +4,11 @@
 // code is the file-system layer's job; repeating the call is the caller's.
 #include "qenta/ui/critical_error.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/base/fatal_exit.h"
 #include "qenta/config/options_block.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 
@@ -59,8 +59,8 @@ static const CriticalMessage* FindMessage(int code) {
 // question is left with Esc.
 static int FormatDiskette() {
     char question[80];
-    snprintf(question, sizeof question, "Formatting options maybe added, press enter to format %s",
-             DRIVE_TEXT);
+    FormatText(question, sizeof question,
+               "Formatting options maybe added, press enter to format %s", DRIVE_TEXT);
     char added[PROMPT_FIELD_MAX + 2] = "";
     if (PromptLine(added, question, 65, 0) < 0) return -1;
     // The option comes from the executable file: cut at its slot.
@@ -68,7 +68,7 @@ static int FormatDiskette() {
     memcpy(program, options.FORMAT, STRING_OPTION_SIZE);
     program[STRING_OPTION_SIZE] = 0;
     char command[STRING_OPTION_SIZE + 8 + sizeof added];
-    snprintf(command, sizeof command, "%s%s%s", program, DRIVE_TEXT, added);
+    FormatText(command, sizeof command, "%s%s%s", program, DRIVE_TEXT, added);
     ClearScreen();
     RunCommandLine(command);
     HideCursor();
@@ -86,7 +86,7 @@ int CriticalErrorCheck() {
 
     const CriticalMessage* message = FindMessage(code);
     char generic[48];
-    snprintf(generic, sizeof generic, "Critical Error %d [%s]", code, DRIVE_TEXT);
+    FormatText(generic, sizeof generic, "Critical Error %d [%s]", code, DRIVE_TEXT);
     ShowTitle(message ? message->text : generic);
     bool canFormat = message && message->canFormat;
     const int32_t* menu = canFormat ? criticalFormatMenu : criticalMenu;

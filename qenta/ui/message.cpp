@@ -5,11 +5,11 @@
 #include "qenta/ui/message.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/config/options_block.h"
 #include "qenta/platform/host_text.h"
+#include "qenta/platform/text_format.h"
 
 MessageState messageState = {.CommandQuiet = options.QUICKDOS == 'Y', .altCommandRunner = nullptr};
 
@@ -49,7 +49,7 @@ const char* AltSlotText(int letter) {
 NamedText NameInText(char* buffer, size_t size, const char* before, const char* name,
                      const char* after, int nameLength) {
     if (nameLength < 0) nameLength = static_cast<int>(strlen(name));
-    snprintf(buffer, size, "%s%.*s%s", before, nameLength, name, after);
+    FormatText(buffer, size, "%s%.*s%s", before, nameLength, name, after);
     int length = static_cast<int>(strlen(buffer));
     int start = static_cast<int>(strlen(before));
     if (start > length) start = length;
@@ -140,7 +140,7 @@ KeyCode MessageBox(const NamedText& text) {
 
 KeyCode KeyMessage(const char* text) {
     char line[80];
-    snprintf(line, sizeof line, "%s, type any key to abort/continue.", text);
+    FormatText(line, sizeof line, "%s, type any key to abort/continue.", text);
     FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
     WriteLine(line, Pos(2, 2));
     return GetKey();
