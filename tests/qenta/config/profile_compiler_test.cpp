@@ -1,7 +1,9 @@
 // Profile lines applied to the in-memory block, the marker search over the
-// read boundary, and the whole run against program files on disk.
+// read boundary, and the whole run against program files on disk, also with
+// each of its file calls failed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
+#include "qenta/platform/host_faults.h"
 #include "tests/support/state_reset.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +218,45 @@ TEST_F(ProfileTest, CompileFailuresLeaveTheTargetAlone) {
     EXPECT_EQ(Read(noMarker), std::string(10000, 'Z'));
     EXPECT_EXIT(CompileProfile(noMarker.c_str(), (dir / "none.pro").c_str()),
                 ::testing::ExitedWithCode(255), "");
+}
+
+// Each stream call of the run failed in turn: the run ends with its message
+// and code, and the program file keeps its old block unless the data went
+// out before the failing call (the close). The message is looked for on
+// standard error, where the dying run's standard output is sent.
+TEST_F(ProfileTest, FailingCallsEndTheRun) {
+    struct Case {
+        const char* what;
+        HostCall call;
+        int passes;  // calls of the kind that succeed first
+        int code;
+        const char* message;
+        bool written;
+    } cases[] = {
+        {"profile open", CALL_OPEN, 0, 255, "Profile file .* not found", false},
+        {"program file open", CALL_OPEN, 1, 255, "Program File QENTA.EXE not found", false},
+        {"seek to the start", CALL_SEEK, 0, 0, "Seek failed to start of file", false},
+        // after the profile's line and its end
+        {"program file read", CALL_READ, 2, 255, "Marker not found", false},
+        {"block write", CALL_WRITE, 0, 255, "Could not write the options into", false},
+        {"program file close", CALL_CLOSE, 1, 255, "Could not write the options into", true},
+    };
+    std::string original = ProgramFile(100, 100 + 16 + 5124);
+    std::string profile = Write("p.pro", "LOGO N\n");
+    for (const Case& c : cases) {
+        std::string target = Write("prog", original);
+        hostFaults.callErrno[c.call] = EIO;
+        hostFaults.callPasses[c.call] = c.passes;
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                CompileProfile(target.c_str(), profile.c_str());
+            },
+            ::testing::ExitedWithCode(c.code), c.message)
+            << c.what;
+        HostFaultsClear();
+        EXPECT_EQ(Read(target) != original, c.written) << c.what;
+    }
 }
 
 }  // namespace
