@@ -61,7 +61,7 @@ HOST_CALLS="fopen freopen fdopen fclose fread fwrite fgets fgetc getc ungetc feo
     strftime nanosleep sleep usleep sleep_for
     open close read write lseek unlink mkdir rmdir opendir readdir closedir chdir getcwd
     fork execv execvp execve posix_spawn posix_spawnp waitpid getpid isatty ioctl
-    setlocale nl_langinfo"
+    setlocale localeconv nl_langinfo strerror"
 HOST_NAMES="FILE stdin stdout stderr environ errno cin cout cerr clog
     steady_clock system_clock high_resolution_clock this_thread"
 
@@ -101,8 +101,16 @@ for chain in "${CHAINS[@]}"; do
 done
 for word in $PLATFORM; do platform[$word]=1; done
 
-# Folder -> its layer word. A folder in no layer fails, unless it only
-# holds the folders of layers (qenta/ itself).
+# The sources under a folder (find's options after it), in a fixed order.
+find_sources() {
+    local folder=$1
+    shift
+    find "$folder" "$@" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.cc' \
+                                  -o -name '*.hpp' -o -name '*.inc' \) | sort
+}
+
+# Folder -> its layer word. A folder in no layer fails, unless it holds no
+# sources of its own and only leads to layers (qenta/ itself).
 sources=()
 for top in $TOPS; do
     [ -d "$top" ] || continue
@@ -110,14 +118,12 @@ for top in $TOPS; do
         word=$(layer_of "$folder")
         if [ -n "$word" ]; then
             layer[$folder]=$word
-        elif [ -n "$(find "$folder" -maxdepth 1 -type f -print -quit)" ] ||
+        elif [ -n "$(find_sources "$folder" -maxdepth 1)" ] ||
              ! grep -qE "(^| )${folder}/" <<<" ${CHAINS[*]}"; then
             fail "$folder: folder in no layer of the order"
         fi
     done < <(find "$top" -type d | sort)
-    while IFS= read -r file; do sources+=("$file"); done \
-        < <(find "$top" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.cc' \
-                                   -o -name '*.hpp' -o -name '*.inc' \) | sort)
+    while IFS= read -r file; do sources+=("$file"); done < <(find_sources "$top")
 done
 [ "${#sources[@]}" -eq 0 ] && { echo "layers: no sources under $TOPS"; exit 2; }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The layer check on small trees of its own: a clean tree passes (with host
 # names in comments, strings, members and longer identifiers, which are no
-# calls); a tree with one fault of each kind fails and names every faulty
-# file and line, and nothing else.
+# calls, and with tests and benchmarks that reach anything); a tree with one
+# fault of each kind fails and names every faulty file and line, and nothing
+# else.
 set -u
 check=$(realpath "$(dirname "$0")/../../scripts/check_layers.sh")
 work=$(mktemp -d)
@@ -46,6 +47,11 @@ clean_tree() {
         put imager/pack.cpp '#include "imager/platform/emudrive/tool.h"' '#include "imager/platform/disk.h"' \
             '#include <cstdint>'
         put imager/platform/emudrive/tool.h '#pragma once'
+        put qenta/NOTES.md 'not a source: qenta/ stays a folder of layers only'
+        # The tests and benchmarks are free to reach anything.
+        put tests/qenta/app_test.cpp '#include <cstdio>' '#include "qenta/app/main.h"' \
+            'int main() { FILE* f = fopen("x", "r"); return f == nullptr; }'
+        put bench/copy_bench.cpp '#include <chrono>' 'auto t = std::chrono::steady_clock::now();'
     )
 }
 
