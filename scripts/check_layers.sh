@@ -179,8 +179,7 @@ while IFS= read -r line; do
     fi
 done < <(strip_sources "${sources[@]}" | grep -E '^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"')
 
-[ "${#above[@]}" -gt 0 ] || { [ "$status" -eq 0 ] && echo "layers: all in order"; exit "$status"; }
-stripped=$(strip_sources "${above[@]}")
+stripped=$([ "${#above[@]}" -eq 0 ] || strip_sources "${above[@]}")
 
 # Rule 2: host headers above the platform.
 words() { tr -s ' \n' '|' <<<"$1" | sed 's/^|//; s/|$//'; }

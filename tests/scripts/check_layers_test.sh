@@ -110,9 +110,9 @@ TXT
 )
 out=$(bash "$check" "$work/bad" 2>&1)
 status=$?
-[ "$status" -eq 1 ] && ok "a bad tree fails" || bad "a bad tree gives status $status"
+if [ "$status" -eq 1 ]; then ok "a bad tree fails"; else bad "a bad tree gives status $status"; fi
 while IFS= read -r want; do
-    grep -qF "$want" <<<"$out" && ok "reported: $want" || bad "not reported: $want"
+    if grep -qF "$want" <<<"$out"; then ok "reported: $want"; else bad "not reported: $want"; fi
 done <<<"$expected"
 # Nothing else is reported: every line of the output is one of those.
 while IFS= read -r line; do
@@ -120,8 +120,11 @@ while IFS= read -r line; do
     while IFS= read -r want; do [[ $line == "$want"* ]] && found=1; done <<<"$expected"
     [ "$found" -eq 1 ] || bad "reported beyond the faults: $line"
 done <<<"$out"
-[ "$(wc -l <<<"$out")" -eq "$(wc -l <<<"$expected")" ] && ok "one line per fault" ||
+if [ "$(wc -l <<<"$out")" -eq "$(wc -l <<<"$expected")" ]; then
+    ok "one line per fault"
+else
     bad "$(wc -l <<<"$out") lines for $(wc -l <<<"$expected") faults:
 $out"
+fi
 
 exit "$fail"
