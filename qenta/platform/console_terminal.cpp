@@ -6,6 +6,7 @@
 // (kitty keyboard flags popped, xterm's Alt mode put back, cursor style
 // reset, normal tty modes) on every way out: close, child programs, text
 // for standard output, fatal and crash signals, and a stop from outside.
+// For scripts that drive it, each wait for a key can be noted in a file.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -74,6 +75,8 @@ struct TerminalConsole {
     cchar_t* glyphCells[256];
     bool* glyphKnown[256];
     timespec lastFlush;            // when the screen was last brought up to date
+    bool keyWaitLooked;            // QENTA_KEYWAIT_FILE has been looked up
+    int keyWaitFile;               // its descriptor, -1 when none is named
 };
 
 TerminalConsole term = {};
@@ -623,6 +626,23 @@ int ReadBytes() {
     return 0;
 }
 
+// A script that drives the program in a terminal must know when a key of
+// its reaches a read (a key typed while a command ends can go in its flush
+// of the keyboard, and a key that changes nothing on the screen shows
+// nothing to wait for). The file named by QENTA_KEYWAIT_FILE grows by one
+// byte each time a read has drawn the screen, found nothing typed and
+// starts to wait; nothing else changes with it.
+void NoteKeyWait() {
+    if (!term.keyWaitLooked) {
+        term.keyWaitLooked = true;
+        const char* path = getenv("QENTA_KEYWAIT_FILE");
+        term.keyWaitFile = path != nullptr && path[0] != 0
+                               ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)
+                               : -1;
+    }
+    if (term.keyWaitFile >= 0 && write(term.keyWaitFile, "w", 1) < 0) term.keyWaitFile = -1;
+}
+
 // Takes one decoded record off the buffer; true when it carries something.
 bool TakeRecord(bool moreMayCome, ConsoleKey* key, bool* needMore) {
     *needMore = false;
@@ -664,6 +684,7 @@ int TermReadKey(ConsoleKey* key, bool wait) {
     // waits for its key) the tty still reads raw, without a repaint.
     if (term.mode == TERM_LEFT) reset_prog_mode();
     if (term.mode == TERM_FULL) Flush();
+    bool waitNoted = false;
     for (;;) {
         CheckWindowSize();
         bool needMore;
@@ -671,6 +692,10 @@ int TermReadKey(ConsoleKey* key, bool wait) {
         if (!needMore) continue;
         int escTimeout = term.escTimeout > 0 ? term.escTimeout : ESC_TIMEOUT_MS;
         int timeout = term.inputLength > 0 ? escTimeout : (wait ? -1 : 0);
+        if (timeout < 0 && !waitNoted) {
+            NoteKeyWait();
+            waitNoted = true;
+        }
         if (!WaitForBytes(timeout)) {
             if (windowChanged) continue;
             if (term.inputLength > 0) {
