@@ -80,23 +80,31 @@ check "and names the piece" \
 
 # In a real terminal, on a private tmux server: runs one start-up in the
 # directory with the drive map and waits until the screen shows the text (its
-# capture stays in $work/screen); end_run sends the key and waits for the
-# exit code in $work/rc.
+# capture stays in $work/screen); end_run waits until the program waits for a
+# key (it notes each wait in $work/keywait), sends the key and waits for the
+# exit code in $work/rc. Each wait gives up after 20 s.
 export TMUX_TMPDIR="$work"  # the servers' sockets, not in /tmp
-start_run() {  # directory, drive map, arguments, text
-  sock=cli$$_$RANDOM
-  rm -f "$work/rc"
-  tmux -L "$sock" new-session -d -x 80 -y 25 \
-    "cd '$1' && QENTA_DRIVES='$2' '$QENTA_BIN' $3; echo rc=\$? > '$work/rc'; sleep 30"
-  for _ in $(seq 50); do
-    tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null
-    grep -qF -- "$4" "$work/screen" && break
-    sleep 0.1
+until_true() {  # command...
+  local deadline=$((${EPOCHREALTIME//[.,]/} + 20000000))
+  until "$@"; do
+    ((${EPOCHREALTIME//[.,]/} < deadline)) || return 1
+    sleep 0.02
   done
 }
+screen_shows() {
+  tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null && grep -qF -- "$1" "$work/screen"
+}
+start_run() {  # directory, drive map, arguments, text
+  sock=cli$$_$RANDOM
+  rm -f "$work/rc" "$work/keywait"
+  tmux -L "$sock" new-session -d -x 80 -y 25 \
+    "cd '$1' && QENTA_DRIVES='$2' QENTA_KEYWAIT_FILE='$work/keywait' '$QENTA_BIN' $3; echo rc=\$? > '$work/rc'; sleep 30"
+  until_true screen_shows "$4" || true
+}
 end_run() {  # key
+  until_true test -s "$work/keywait" || true
   tmux -L "$sock" send-keys "$1"
-  for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
+  until_true test -s "$work/rc" || true
   tmux -L "$sock" kill-server 2>/dev/null
 }
 

@@ -19,6 +19,10 @@ source "$(dirname "$0")/lib/tmux_session.sh"
 
 # --- the recorder and the tree ----------------------------------------------------
 mkdir -p "$work/bin" "$work/c/SUB"
+# waitgo waits until the script writes a line into the pipe go.
+mkfifo "$work/go"
+printf '#!/bin/sh\nread line <"%s"\n' "$work/go" >"$work/bin/waitgo"
+chmod +x "$work/bin/waitgo"
 cat >"$work/bin/rec" <<REC
 #!/bin/sh
 { printf 'CALL %d\0' "\$#"; for a; do printf '%s\0' "\$a"; done; } >>'$work/log'
@@ -47,14 +51,8 @@ calls() {
 }
 # Waits until the log holds n calls: the screen keeps the text of the runs
 # before ("Press any key to continue..."), so it cannot tell when one ends.
-wait_calls() {
-    for _ in $(seq "$TRIES"); do
-        [ -e "$work/log" ] && [ "$(tr '\0' '\n' <"$work/log" | grep -c '^CALL ')" -ge "$1" ] && { settle; return 0; }
-        sleep 0.1
-    done
-    fail "fewer than $1 calls recorded"
-}
-wait_log() { for _ in $(seq "$TRIES"); do [ -s "$work/log" ] && return 0; sleep 0.1; done; fail "no call recorded"; }
+has_calls() { [ -e "$work/log" ] && [ "$(tr '\0' '\n' <"$work/log" | grep -c '^CALL ')" -ge "$1" ]; }
+wait_calls() { poll has_calls "$1" || fail "fewer than $1 calls recorded"; }
 
 # --- the program: the Linux profile, then a profile of the test's own -------------
 cp "$QENTA_BIN" "$work/q1"
@@ -121,19 +119,22 @@ press x wait_for "Files= 11"
 press F7 wait_for "Command to execute against marked files"
 type_text "sleep 30 /O"
 press Enter wait_for "sleep 30"
-settle
+wait_process sleep
 tmx send-keys C-c
 wait_for "The command was ended by signal 2"
 press x wait_for "Files= 11"
 
 # --- Ctrl+Z stops the program with its command; fg continues both ------------------------
 press F7 wait_for "Command to execute against marked files"
-type_text "sleep 2; rec done /O"
-press Enter wait_for "sleep 2"
+type_text "waitgo; rec done /O"
+press Enter wait_process waitgo
 tmx send-keys C-z
 wait_for "READY$"
 tmx send-keys "fg" Enter
-wait_log
+exec 3<>"$work/go"                      # a line for waitgo, whenever it reads
+echo go >&3
+wait_calls 1
+exec 3>&-
 [ "$(calls)" = "done|" ] || fail "the stopped command did not go on"
 wait_for "Press any key to continue..."
 press x wait_for "Files= 11"
@@ -150,9 +151,6 @@ press Down wait_for "Line= 13 "
 # The stop above made the outer shell report the job, so its EXIT line is
 # gone; the program is seen leaving when the shell is the pane's program.
 press q true
-for _ in $(seq "$TRIES"); do
-    [ "$(tmx display -p '#{pane_current_command}')" = bash ] && break
-    sleep 0.1
-done
-[ "$(tmx display -p '#{pane_current_command}')" = bash ] || fail "q did not leave"
+pane_is_shell() { [ "$(tmx display -p '#{pane_current_command}')" = bash ]; }
+poll pane_is_shell || fail "q did not leave"
 echo "PASS command"

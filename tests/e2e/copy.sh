@@ -24,7 +24,7 @@ start() {  # map, directory: the program on a list of the three files
     wait_for "Files= 3"
 }
 mark_all() { press F4 wait_for "Mark all"; press m wait_for "M= 3 "; }
-answer() { type_text "$1"; tmx send-keys Enter; }
+answer() { type_text "$1"; press Enter true; }
 # The final counts stay until a key, which the list then takes: Down (or
 # the key given) moves the cursor, to line 2 from the parent entry on line 1
 # (or to the line given).

@@ -7,53 +7,32 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
 
-source "$(dirname "$0")/lib/require_tmux.sh"
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
 # A fresh server per run: a new server on a socket whose old server is still
 # shutting down can fail to start.
 runs=0
 SOCKET="qenta_display_$$_0"
 work=$(mktemp -d /tmp/qenta-display-XXXXXX)
-export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() {
+source "$(dirname "$0")/lib/tmux_session.sh"
+cleanup_display() {
     for n in $(seq 0 "$runs"); do tmux -L "qenta_display_$$_$n" kill-server 2>/dev/null || true; done
     rm -rf "$work"
 }
-trap cleanup EXIT
+trap cleanup_display EXIT
 
-fail() { echo "FAIL: $*"; echo "--- screen ---"; tmx capture-pane -p || true; exit 1; }
-screen() { tmx capture-pane -p; }
-row() { screen | sed -n "$(($1 + 1))p"; }
-wait_for() {
-    for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-    fail "screen never showed: $1"
-}
-# The checks poll: under load the terminal may still be taking the screen in.
+row_is() { [ "$(row "$1" | sed 's/ *$//')" = "$2" ]; }
 expect_row() {  # row, exact text (trailing blanks of the capture dropped)
-    local have
-    for _ in $(seq 50); do
-        have=$(row "$1" | sed 's/ *$//')
-        [ "$have" = "$2" ] && { echo "ok: row $1"; return 0; }
-        sleep 0.1
-    done
-    fail "row $1: wanted '$2', have '$have'"
+    poll row_is "$1" "$2" && { echo "ok: row $1"; return 0; }
+    fail "row $1: wanted '$2', have '$(row "$1" | sed 's/ *$//')'"
 }
-expect_at() {  # row, column, text
-    local have
-    for _ in $(seq 50); do
-        have=$(row "$1"); have=${have:$2:${#3}}
-        [ "$have" = "$3" ] && return 0
-        sleep 0.1
-    done
-    fail "row $1 column $2: wanted '$3', have '$have'"
-}
+expect_at() { wait_at "$@"; }  # row, column, text
 start() {  # program and its arguments, then waits for the footer
     tmx kill-server 2>/dev/null || true
     runs=$((runs + 1))
     SOCKET="qenta_display_$$_$runs"
+    new_keywait
     tmx new-session -d -x 80 -y 25 \
-        "cd '$work/c' && TERM=xterm-256color QENTA_DRIVES='C=$work/c' $*; echo EXIT=\$?; sleep 60"
+        "cd '$work/c' && TERM=xterm-256color QENTA_DRIVES='C=$work/c' $KEYWAIT_WORD $*; echo EXIT=\$?; sleep 60"
     wait_for "Files="
 }
 
@@ -104,8 +83,7 @@ expect_at 22 56 "M= 0"
 expect_at 22 66 "Files= 4"
 expect_row 23 "F1= Help        F2= TQB         F3= Quit        F4= Mark        F5= Lists"
 expect_row 24 "F6= Sort        F7= Command     F8= Execute     F9= K9 Editor  F10= OS/2"
-tmx send-keys q
-wait_for "EXIT=0"
+press q wait_for "EXIT=0"
 
 # A copy of the program whose block says SHOWDIRS N lists no directories.
 printf 'SHOWDIRS N\n' >"$work/nodirs.pro"
@@ -114,11 +92,11 @@ cp "$QENTA_BIN" "$work/qenta-nodirs"
 start "$work/qenta-nodirs"
 expect_at 8 0 " README"
 expect_at 22 66 "Files= 4"
-screen | grep -qF -- "<-DIR->" && fail "SHOWDIRS N still lists a directory"
-screen | grep -qF -- "<PARENT>" && fail "SHOWDIRS N still lists a parent entry"
+wait_idle
+shows "<-DIR->" && fail "SHOWDIRS N still lists a directory"
+shows "<PARENT>" && fail "SHOWDIRS N still lists a parent entry"
 echo "ok: SHOWDIRS N"
-tmx send-keys q
-wait_for "EXIT=0"
+press q wait_for "EXIT=0"
 
 # A list file named on the command line (upper-cased there, found anyway).
 printf 'C:\\TOOLS\\RUN.EXE\nREADME   a comment\n' >"$work/c/files.lst"
@@ -127,6 +105,5 @@ expect_row 5 " RUN      EXE  C:\\TOOLS\\                                 0  6/15
 expect_row 6 " README        C:\\                                       0 12/31/99 12:00   A---"
 expect_row 7 ""
 expect_at 22 66 "Files= 2"
-tmx send-keys q
-wait_for "EXIT=0"
+press q wait_for "EXIT=0"
 echo "all ok"

@@ -75,9 +75,8 @@ expect_eq "$(content "$c/DATA/NEW.DOC")" third "the third file"
 # --- RENAME Normal: one name asked for each file; Esc ends ---------------------
 press F4 wait_for "Mark all"
 press c wait_gone "Mark all"                       # Clear
-press Home settle
-tmx send-keys Space
-wait_for "M= 1 "
+press Home true                                    # already on line 1: nothing shows
+press Space wait_for "M= 1 "
 button r n
 wait_for "rename filename?"
 type_text "renamed.txt"

@@ -39,7 +39,8 @@ done
 tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
 tmx set-option -g status off
 wait_for 'READY$'
-tmx send-keys "clear; cd '$work/c' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN'; echo EXIT=\$?" Enter
+new_keywait
+tmx send-keys "clear; cd '$work/c' && QENTA_DRIVES='C=$work/c' $KEYWAIT_WORD '$QENTA_BIN'; echo EXIT=\$?" Enter
 wait_for "Files= 30"
 
 # Start-up sorts date descending: the newest file heads the list.

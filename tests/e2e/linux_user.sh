@@ -35,13 +35,12 @@ start() {
     [ "$runs" -eq 1 ] || tmx kill-session -t "run$((runs - 1))"
     tmx set-option -g status off
     wait_for 'READY$'
-    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' ${RUN_AS:-} '$QENTA_BIN' $*; echo EXIT=\$?" Enter
+    new_keywait
+    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' $KEYWAIT_WORD ${RUN_AS:-} '$QENTA_BIN' $*; echo EXIT=\$?" Enter
 }
 quit() {
-    keys Escape
-    wait_for "Exit Varodel Y/N?"
-    keys y
-    wait_for "EXIT=0"
+    press Escape wait_for "Exit Varodel Y/N?"
+    press y wait_for "EXIT=0"
 }
 
 # --- the tree --------------------------------------------------------------
@@ -81,6 +80,7 @@ quit
 # --- the options keep their forms beside host paths -------------------------
 start 80 25 "$work/c/share" "'$work/c/usr/include'" /D
 wait_for "Files= 2"
+wait_idle
 no_screen "Invalid option"
 quit
 
@@ -103,11 +103,9 @@ quit
 start 80 25 "$work" "'C:\\nonexistent\\dir'"
 wait_for "Path not found to change directory to."
 wait_at 0 0 "╔"
-keys Enter
-wait_for "No files!! press <ESC> to quit varodel, any other key to continue."
+press Enter wait_for "No files!! press <ESC> to quit varodel, any other key to continue."
 wait_for "C:\\NONEXISTENT\\DIR"
-keys Escape
-wait_for "EXIT=255"
+press Escape wait_for "EXIT=255"
 
 # --- an unreadable directory, loaded as an ordinary user -------------------
 # As root every directory can be read, so the run drops to nobody; the
@@ -131,8 +129,7 @@ RUN_AS=$as_user start 80 25 "$work/c/etc"
 wait_for "1 directory passed over (unreadable or too deep). Press any key."
 wait_at 2 1 "C:\\etc\\locked"
 wait_for "Files= 4"        # the list is drawn under the message
-keys Enter
-wait_for "Copy marked files"
+press Enter wait_for "Copy marked files"
 quit
 chmod 755 "$work/c/etc/locked"
 
@@ -148,12 +145,19 @@ quit
 
 # --- Esc during a long load: it stops, the list shows what was found, and a
 # key typed during the load (e, the Erase button) does not run afterwards --
+# The 300000 files go on a tmpfs of their own where one can be mounted:
+# made and dropped there in a fraction of the time.
+mkdir -p "$work/c/big"
+if mount -t tmpfs -o size=16m,mode=755 tmpfs "$work/c/big" 2>/dev/null; then
+    big_mount=$work/c/big
+    trap 'umount "$big_mount" 2>/dev/null || umount -l "$big_mount"; cleanup' EXIT
+fi
 python3 - "$work/c/big" <<'PY'
 import os, sys
 root = sys.argv[1]
 for d in range(300):
     path = os.path.join(root, "d%03d" % d)
-    os.makedirs(path)
+    os.mkdir(path)
     for f in range(1000):
         os.close(os.open(os.path.join(path, "f%04d" % f), os.O_CREAT | os.O_WRONLY, 0o644))
 PY
@@ -161,14 +165,18 @@ PY
 # wait for the load's first look at the keyboard (a quarter second in).
 start 80 25 "$work" "'C:\\big'"
 keys e Escape
-TRIES=300 wait_for "Files= "
-settle
+wait_for "Files= "
+wait_idle                  # the load is over
 files=$(cap | sed -n 's/.*Files= \([0-9]*\).*/\1/p')
 [ -n "$files" ] && [ "$files" -gt 0 ] && [ "$files" -lt 300000 ] || fail "Esc did not stop the load: Files= $files"
 echo "the load stopped at $files of 300000 files"
 no_screen "Don't erase files"
 no_screen "files found so far"
 quit
+if [ -n "${big_mount:-}" ]; then
+    umount "$big_mount"
+    trap cleanup EXIT
+fi
 rm -rf "$work/c/big"
 
 # --- a resize with a pull-down menu open, then with the exit question ------
@@ -180,6 +188,7 @@ start 80 25 "$work/c/many"
 wait_for "Files= 40"
 press F4 wait_at 6 31 "Mark all"                 # MARK's menu
 tmx resize-window -x 100 -y 30
+wait_tty_size 100 30
 press Down wait_at 27 0 "Line= 1 "               # the key after the resize
 wait_at 6 31 "Mark all"
 wait_at 7 31 "Clear"
@@ -187,14 +196,13 @@ wait_at 2 2 "Clear all marks in the list (unmark)."
 wait_at 26 1 "F"                                 # the longer window
 cap >"$work/resize_menu.txt"
 press Escape wait_gone "Mark all"
-keys Escape
-wait_for "Exit Varodel Y/N?"
+press Escape wait_for "Exit Varodel Y/N?"
 tmx resize-window -x 90 -y 28
+wait_tty_size 90 28
 press x wait_at 25 0 "Line= 1 "
 wait_for "Exit Varodel Y/N?"
 cap >"$work/resize_question.txt"
-keys n
-wait_for "Copy marked files"                      # the bar with its selected button
+press n wait_for "Copy marked files"                      # the bar with its selected button
 wait_gone "Exit Varodel Y/N?"
 quit
 

@@ -44,15 +44,12 @@ line_of() { tmx capture-pane -p | grep -n -- "^.$1" | head -n1 | cut -d: -f1; }
 info_of() { local l; l=$(tmx capture-pane -p | grep -- "^.$1" | head -n1); printf '%s' "${l:49:31}"; }
 # The program writes the file after the key, while the screen may already
 # show what the check waits for: the file is awaited until it holds the bytes.
+holds() { [ "$(od -An -c 2>/dev/null <"$1")" = "$2" ]; }
 expect_file() {  # path, expected bytes (printf format)
-    local want have
+    local want
     want=$(printf "$2" | od -An -c)
-    for _ in $(seq "$TRIES"); do
-        have=$(od -An -c 2>/dev/null <"$1") || have=""
-        [ "$want" = "$have" ] && return 0
-        sleep 0.1
-    done
-    fail "$1: wanted $(printf "$2" | od -An -c | tr -s ' '), have $(tr -s ' ' <<<"$have")"
+    poll holds "$1" "$want" && return 0
+    fail "$1: wanted $(tr -s ' ' <<<"$want"), have $(od -An -c 2>/dev/null <"$1" | tr -s ' ')"
 }
 go_to() {  # moves the cursor to the screen line of a name
     local want now
@@ -71,13 +68,11 @@ press Space wait_for "M= 1 "
 go_to "TWO      TXT"
 press Space wait_for "M= 2 "
 press C-F1 wait_for "Files= 2"
-settle
 expect_file "$work/c/OUT.LST" 'C:\\A\\ONE.TXT\r\nC:\\A\\TWO.TXT\r\n'
 one=$(info_of "ONE      TXT")
 two=$(info_of "TWO      TXT")
 [ "${#one}" = 31 ] || fail "information part: '$one'"
 press C-F2 wait_for "Files= 2"
-settle
 expect_file "$work/c/OUT.EX" "$one C:\\\\A\\\\ONE.TXT\r\n$two C:\\\\A\\\\TWO.TXT\r\n"
 
 # --- Space for 1 byte and 1024 bytes: K 2, H 4 -----------------------------------------
@@ -139,14 +134,12 @@ press w wait_for "(enter finishes)"
 press Enter wait_for "Enter filename to create list."
 type_text 'C:\MENU.LST'
 press Enter wait_gone "Enter filename to create list."
-settle
 expect_file "$work/c/MENU.LST" 'C:\\B\\BIG.DAT\r\n'
 press F5 wait_for "ExList"
 press e wait_for "(enter finishes)"
 press Enter wait_for "Enter filename to create list."
 type_text 'C:\MENU.EX'
 press Enter wait_gone "Enter filename to create list."
-settle
 big=$(info_of "BIG      DAT")
 expect_file "$work/c/MENU.EX" "$big C:\\\\B\\\\BIG.DAT\r\n"
 press F5 wait_for "Space"

@@ -29,11 +29,10 @@ wait_for "Files= 2"
 # --- into the shell: the mark in front of the prompt ---------------------------
 press F10 wait_for "Press any key to enter OS/2."
 press x wait_for "ƒSH>"
-type_text "sleep 30"
-tmx send-keys Enter
-settle
+tmx send-keys "sleep 30" Enter          # the keys go to the shell now
+wait_process sleep
 tmx send-keys C-c                       # the shell's command ends, not the program
-settle
+wait_process_gone sleep
 tmx send-keys "clear; touch NEW.TXT; rm B.TXT" Enter
 wait_file "$work/c/NEW.TXT"
 tmx send-keys "exit" Enter
@@ -42,6 +41,7 @@ tmx send-keys "exit" Enter
 wait_for "Files= 2"
 wait_for "M= 1 "
 wait_for "B        TXT"
+wait_idle
 tmux -L "$SOCKET" capture-pane -p | grep -qF "NEW      TXT" && fail "NEW.TXT shown before Ctrl+R"
 
 # --- Ctrl+R: the list from its sources, marks gone --------------------------------

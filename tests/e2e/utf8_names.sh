@@ -27,13 +27,12 @@ start() {
     [ "$runs" -eq 1 ] || tmx kill-session -t "run$((runs - 1))"
     tmx set-option -g status off
     wait_for 'READY$'
-    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' '$QENTA_BIN'; echo EXIT=\$?" Enter
+    new_keywait
+    keys "clear; cd '$dir' && QENTA_DRIVES='C=$work/c' $KEYWAIT_WORD '$QENTA_BIN'; echo EXIT=\$?" Enter
 }
 quit() {
-    keys Escape
-    wait_for "Exit Varodel Y/N?"
-    keys y
-    wait_for "EXIT=0"
+    press Escape wait_for "Exit Varodel Y/N?"
+    press y wait_for "EXIT=0"
 }
 # The row of the screen that holds the text (the first one).
 row_with() { tmx capture-pane -p | grep -F -- "$1" | head -1; }
@@ -71,6 +70,7 @@ check_line "日本" txt 'C:\names\' 2
 check_line "cafΘ" txt 'C:\names\' 3
 check_line "naïve" md 'C:\names\Café\' 4
 # Nothing shows the bytes as glyphs any more.
+wait_idle
 tmx capture-pane -p | grep -qF "r├⌐sum├⌐" && fail "a name shown as its bytes' glyphs"
 quit
 

@@ -22,7 +22,8 @@ run_qenta() {  # map, directory, arguments...
     tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
     tmx set-option -g status off
     wait_for 'READY$'
-    tmx send-keys "clear; cd '$dir' && env QENTA_DRIVES='$map' '${PROG:-$QENTA_BIN}' $*; echo EXIT=\$?" Enter
+    new_keywait
+    tmx send-keys "clear; cd '$dir' && env QENTA_DRIVES='$map' $KEYWAIT_WORD '${PROG:-$QENTA_BIN}' $*; echo EXIT=\$?" Enter
 }
 quit_qenta() { press q wait_for "EXIT=0"; }
 # Runs a button's variant on the marked files: button letter, variant letter.
