@@ -33,17 +33,20 @@ page_text=(
   "Error messages may be"
   "Supported diskette formats are:"
 )
-# The screen shows pages up to n and none after.
+# The screen shows page n, and not yet the next one. A key that turned two
+# pages would end the help before the last key: the keys left over are
+# shown at the end.
 expect_pages() {  # n what
   wait_for "${page_text[$1]}" || fail "$2: page $1 not shown"
-  sleep 0.3  # room for a page too many to appear
   local next=$(($1 + 1))
   [ "$next" -le 7 ] && screen | grep -qF -- "${page_text[$next]}" && fail "$2: page $next shown too"
   return 0
 }
 
+# After the help, every byte that reaches the terminal shows: echoed, and
+# again by cat -v (a carriage return as ^M).
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s imager \
-  "TELVARIS_DRIVES= '$TELVARIS_BIN' '?'; echo \"exit=\$?\"; sleep 30"
+  "TELVARIS_DRIVES= '$TELVARIS_BIN' '?'; echo \"exit=\$?\"; stty -icanon -icrnl; cat -v"
 wait_for "Press a key to continue" || fail "no first key wait"
 tmux -L "$sock" send-keys -t imager Up
 expect_pages 1 "cursor key"
@@ -58,6 +61,16 @@ for n in 5 6 7; do
   expect_pages "$n" "Enter"
 done
 wait_for "exit=0" || fail "help did not end with 0: $(screen | tail -3)"
+# A mark typed now comes after any key the help left unread.
+after_help() { screen | sed -n '/exit=0$/,$p' | sed 1d; }
+tmux -L "$sock" send-keys -t imager -l "END"
+for _ in $(seq 300); do
+  [ "$(after_help | tr -cd D)" = DD ] && break  # echoed and written by cat
+  sleep 0.1
+done
+left=$(after_help | tr -d 'END \n')
+[ "$(after_help | tr -cd D)" = DD ] || fail "the mark typed after the help never showed"
+[ -z "$left" ] || fail "keys left over after the help: $left"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
