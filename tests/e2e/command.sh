@@ -23,9 +23,11 @@ mkdir -p "$work/bin" "$work/c/SUB"
 mkfifo "$work/go"
 printf '#!/bin/sh\nread line <"%s"\n' "$work/go" >"$work/bin/waitgo"
 chmod +x "$work/bin/waitgo"
+# rec adds a byte to done once its call is in the log whole.
 cat >"$work/bin/rec" <<REC
 #!/bin/sh
 { printf 'CALL %d\0' "\$#"; for a; do printf '%s\0' "\$a"; done; } >>'$work/log'
+printf . >>'$work/done'
 REC
 chmod +x "$work/bin/rec"
 names=("it's" 'say "hi"' '$(touch PWNED)' '`touch PWNED`' 'a;touch PWNED' $'line\nbreak'
@@ -39,7 +41,7 @@ calls() {
     local -a tokens
     [ -e "$work/log" ] || return 0
     mapfile -d '' tokens <"$work/log"
-    rm -f "$work/log"
+    rm -f "$work/log" "$work/done"
     local i=0 n line
     while [ "$i" -lt "${#tokens[@]}" ]; do
         n=${tokens[$i]#CALL }
@@ -49,9 +51,10 @@ calls() {
         i=$((i + n + 1))
     done
 }
-# Waits until the log holds n calls: the screen keeps the text of the runs
-# before ("Press any key to continue..."), so it cannot tell when one ends.
-has_calls() { [ -e "$work/log" ] && [ "$(tr '\0' '\n' <"$work/log" | grep -c '^CALL ')" -ge "$1" ]; }
+# Waits until the log holds n whole calls: the screen keeps the text of the
+# runs before ("Press any key to continue..."), so it cannot tell when one
+# ends.
+has_calls() { [ -e "$work/done" ] && [ "$(stat -c %s "$work/done")" -ge "$1" ]; }
 wait_calls() { poll has_calls "$1" || fail "fewer than $1 calls recorded"; }
 
 # --- the program: the Linux profile, then a profile of the test's own -------------
