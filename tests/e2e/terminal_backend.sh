@@ -26,10 +26,18 @@ run_driver() {
     wait_for "DRIVER READY"
 }
 
+# The waits for a key noted in the file, and a check on their number.
+waits_noted() { stat -c %s "$work/keywait" 2>/dev/null || echo 0; }
+waits_reach() { [ "$(waits_noted)" -ge "$1" ]; }
+expect_waits() {
+    poll waits_reach "$1" || fail "$1 waits for a key wanted, $(waits_noted) noted"
+    [ "$(waits_noted)" = "$1" ] || fail "$1 waits for a key wanted, $(waits_noted) noted"
+}
+
 # --- colour run -----------------------------------------------------------
 start_shell
 tmx set-option -g default-terminal tmux-256color
-run_driver ""
+run_driver "QENTA_KEYWAIT_FILE='$work/keywait'"
 
 [[ "$(row 0)" == "╔"*"╗" ]] || fail "top frame: $(row 0)"
 [[ "$(row 0)" == "╔══════"* ]] || fail "top edge: $(row 0)"
@@ -58,6 +66,9 @@ tmx resize-window -x 100 -y 30
 wait_tty_size 100 30
 tmx send-keys q
 wait_for "K04 1071 0000 100x30"
+# One wait before each of the five keys and one after the last: the resize
+# during a wait added none.
+expect_waits 6
 # The new set-up cleared the screen before the key was shown.
 tmx capture-pane -p | grep -qF "K00" && fail "the screen was not set up again after the resize"
 tmx resize-window -x 80 -y 25
