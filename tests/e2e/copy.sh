@@ -24,7 +24,7 @@ start() {  # map, directory: the program on a list of the three files
     wait_for "Files= 3"
 }
 mark_all() { press F4 wait_for "Mark all"; press m wait_for "M= 3 "; }
-answer() { type_text "$1"; press Enter true; }
+answer() { type_text "$1"; press Enter true; }  # what it brings is awaited next
 # The final counts stay until a key, which the list then takes: Down (or
 # the key given) moves the cursor, to line 2 from the parent entry on line 1
 # (or to the line given).
@@ -130,6 +130,7 @@ wait_for "default is today"
 answer '05/06/24'
 wait_for "for copying to."
 answer 'D:\DATED'
+wait_for "does not exist.  Create y/n/g?"
 press y final_key
 wait_for "M= 1 "
 quit_qenta
