@@ -4,6 +4,7 @@
 # options each with its line, and /PROFILE with the wrong number of names.
 set -u
 source "$(dirname "$0")/lib/require_tmux.sh"
+source "$(dirname "$0")/lib/poll.sh"
 QENTA_BIN=$(realpath "${QENTA_BIN:?}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -82,15 +83,8 @@ check "and names the piece" \
 # directory with the drive map and waits until the screen shows the text (its
 # capture stays in $work/screen); end_run waits until the program waits for a
 # key (it notes each wait in $work/keywait), sends the key and waits for the
-# exit code in $work/rc. Each wait gives up after 20 s.
+# exit code in $work/rc. A wait that gives up leaves the check to fail.
 export TMUX_TMPDIR="$work"  # the servers' sockets, not in /tmp
-until_true() {  # command...
-  local deadline=$((${EPOCHREALTIME//[.,]/} + 20000000))
-  until "$@"; do
-    ((${EPOCHREALTIME//[.,]/} < deadline)) || return 1
-    sleep 0.02
-  done
-}
 screen_shows() {
   tmux -L "$sock" capture-pane -p >"$work/screen" 2>/dev/null && grep -qF -- "$1" "$work/screen"
 }
@@ -99,12 +93,12 @@ start_run() {  # directory, drive map, arguments, text
   rm -f "$work/rc" "$work/keywait"
   tmux -L "$sock" new-session -d -x 80 -y 25 \
     "cd '$1' && QENTA_DRIVES='$2' QENTA_KEYWAIT_FILE='$work/keywait' '$QENTA_BIN' $3; echo rc=\$? > '$work/rc'; sleep 30"
-  until_true screen_shows "$4" || true
+  poll screen_shows "$4" || true
 }
 end_run() {  # key
-  until_true test -s "$work/keywait" || true
+  poll test -s "$work/keywait" || true
   tmux -L "$sock" send-keys "$1"
-  until_true test -s "$work/rc" || true
+  poll test -s "$work/rc" || true
   tmux -L "$sock" kill-server 2>/dev/null
 }
 

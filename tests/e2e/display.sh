@@ -25,7 +25,6 @@ expect_row() {  # row, exact text (trailing blanks of the capture dropped)
     poll row_is "$1" "$2" && { echo "ok: row $1"; return 0; }
     fail "row $1: wanted '$2', have '$(row "$1" | sed 's/ *$//')'"
 }
-expect_at() { wait_at "$@"; }  # row, column, text
 start() {  # program and its arguments, then waits for the footer
     tmx kill-server 2>/dev/null || true
     runs=$((runs + 1))
@@ -56,7 +55,7 @@ start "$QENTA_BIN"
 # description of the first button under them.
 expect_row 0 "╔══════════════════════════════════════════════════════════════════════════════╗"
 expect_row 1 "║    Copy     Erase     Move     Attribute     Rename     Subcopy     Quit     ║"
-expect_at 2 0 "║ Copy marked files to a specified drive and/or path."
+wait_at 2 0 "║ Copy marked files to a specified drive and/or path."
 expect_row 3 "╚══════════════════════════════════════════════════════════════════════════════╝"
 expect_row 4 " Filename Ext  Fullpath                            Size     Date     Time   Attr"
 # Date descending; a read-only file shows R, hidden/system H and S, archive A.
@@ -77,10 +76,10 @@ grep -qF $'\e[47m' <<<"$bar" || fail "the cursor line has no light grey backgrou
 grep -qF $'\e[47m' <<<"$other" && fail "a line off the cursor has the bar's background"
 tmx capture-pane -e -p | sed -n 5p | grep -qF $'\e[36m' || fail "the header is not cyan"
 echo "ok: colours"
-expect_at 22 0 "Line= 1    Size= 0"
-expect_at 22 29 "*Toggle   Mark   Unmark"
-expect_at 22 56 "M= 0"
-expect_at 22 66 "Files= 4"
+wait_at 22 0 "Line= 1    Size= 0"
+wait_at 22 29 "*Toggle   Mark   Unmark"
+wait_at 22 56 "M= 0"
+wait_at 22 66 "Files= 4"
 expect_row 23 "F1= Help        F2= TQB         F3= Quit        F4= Mark        F5= Lists"
 expect_row 24 "F6= Sort        F7= Command     F8= Execute     F9= K9 Editor  F10= OS/2"
 press q wait_for "EXIT=0"
@@ -90,8 +89,8 @@ printf 'SHOWDIRS N\n' >"$work/nodirs.pro"
 cp "$QENTA_BIN" "$work/qenta-nodirs"
 "$QENTA_BIN" /PROFILE "$work/nodirs.pro" "$work/qenta-nodirs" >/dev/null </dev/null
 start "$work/qenta-nodirs"
-expect_at 8 0 " README"
-expect_at 22 66 "Files= 4"
+wait_at 8 0 " README"
+wait_at 22 66 "Files= 4"
 wait_idle
 shows "<-DIR->" && fail "SHOWDIRS N still lists a directory"
 shows "<PARENT>" && fail "SHOWDIRS N still lists a parent entry"
@@ -104,6 +103,6 @@ start "$QENTA_BIN" @files.lst
 expect_row 5 " RUN      EXE  C:\\TOOLS\\                                 0  6/15/22  8:30   A---"
 expect_row 6 " README        C:\\                                       0 12/31/99 12:00   A---"
 expect_row 7 ""
-expect_at 22 66 "Files= 2"
+wait_at 22 66 "Files= 2"
 press q wait_for "EXIT=0"
 echo "all ok"

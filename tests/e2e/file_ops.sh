@@ -16,8 +16,10 @@ source "$(dirname "$0")/lib/program_runs.sh"
 mounts=()
 cleanup_ops() {
     kill_run_servers
-    sleep 0.3
-    for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+    # The shells of the servers may still be leaving the mounted directories.
+    for m in "${mounts[@]}"; do
+        WAIT_SECONDS=3 poll umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup_ops EXIT
@@ -251,7 +253,7 @@ if truncate -s 8m "$work/x.img" && mkfs.ext4 -q -b 4096 "$work/x.img" 2>/dev/nul
     quit_qenta
     # The terminal's shell stands in that directory until its server ends.
     tmx kill-server 2>/dev/null || true
-    for _ in $(seq 50); do umount "$x" 2>/dev/null && break; sleep 0.1; done
+    poll umount "$x" 2>/dev/null || true
     mountpoint -q "$x" && fail "cannot unmount the ext4 image"
     [ -n "$block" ] || fail "no block of SECRET.DAT"
     old=$(dd if="$work/x.img" bs=4096 skip="$block" count="${blocks:-1}" 2>/dev/null | od -An -tx1 -v | tr -s ' \n' '\n' | sort -u | grep . | tr '\n' ' ')

@@ -5,6 +5,7 @@
 set -u
 : "${TELVARIS_BIN:?}"
 source "$(dirname "$0")/../e2e/lib/require_tmux.sh"
+source "$(dirname "$0")/../e2e/lib/poll.sh"
 work=$(mktemp -d /tmp/imager_terminal.XXXXXX)
 sock="imager_terminal_$$"
 export TMUX_TMPDIR="$work"  # the server's socket, not in /tmp
@@ -13,15 +14,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 screen() { tmux -L "$sock" capture-pane -p -S -200 -t imager; }
-# Waits until the screen shows a text, up to 30 s: this script runs beside
-# the other tests, and a loaded machine can take seconds to start a terminal.
-wait_for() {
-  for _ in $(seq 300); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+shows() { local s; s=$(screen) && [[ $s == *"$1"* ]]; }
+# Waits until the screen shows a text.
+wait_for() { poll shows "$1"; }
 # Lines of page n that no other page has.
 page_text=(
   ""
@@ -63,14 +58,14 @@ done
 wait_for "exit=0" || fail "help did not end with 0: $(screen | tail -3)"
 # A mark typed now comes after any key the help left unread.
 after_help() { screen | sed -n '/exit=0$/,$p' | sed 1d; }
+mark_shown() { [ "$(after_help | tr -cd D)" = DD ]; }  # echoed, then written by cat
 tmux -L "$sock" send-keys -t imager -l "END"
-for _ in $(seq 300); do
-  [ "$(after_help | tr -cd D)" = DD ] && break  # echoed and written by cat
-  sleep 0.1
-done
-left=$(after_help | tr -d 'END \n')
-[ "$(after_help | tr -cd D)" = DD ] || fail "the mark typed after the help never showed"
-[ -z "$left" ] || fail "keys left over after the help: $left"
+if poll mark_shown; then
+  left=$(after_help | tr -d 'END \n')
+  [ -z "$left" ] || fail "keys left over after the help: $left"
+else
+  fail "the mark typed after the help never showed"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

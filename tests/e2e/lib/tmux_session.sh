@@ -10,7 +10,7 @@
 # The sourcing script sets SOCKET and work before it sources this file, and
 # may set WAIT_SECONDS (how long a wait lasts before it fails).
 source "$(dirname "${BASH_SOURCE[0]}")/require_tmux.sh"
-: "${WAIT_SECONDS:=20}"
+source "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
 # The server's socket goes in the script's own directory, not in /tmp.
 export TMUX_TMPDIR="$work"
 
@@ -31,16 +31,6 @@ fail() {
 screen() { tmx capture-pane -p -e; }
 # Screen row r (0-based) as text.
 row() { tmx capture-pane -p | sed -n "$(($1 + 1))p"; }
-
-# poll COMMAND...: runs the command until it succeeds; false when
-# WAIT_SECONDS pass first.
-poll() {
-    local deadline=$((${EPOCHREALTIME//[.,]/} + WAIT_SECONDS * 1000000))
-    until "$@"; do
-        ((${EPOCHREALTIME//[.,]/} < deadline)) || return 1
-        sleep 0.02
-    done
-}
 
 shows() { local s; s=$(tmx capture-pane -p) && [[ $s == *"$1"* ]]; }
 shows_not() { ! shows "$1"; }
