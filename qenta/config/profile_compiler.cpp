@@ -4,10 +4,18 @@
 // values of the running program, so the block written is always the running
 // program's own block with the profile applied. Everything is reported on
 // standard output: the full screen is never used here.
+//
+// Commands keep the letter case they are written in: the command words and
+// drive paths in them are matched without regard to case anyway, and the
+// programs they name on Linux are lower-case names. A line that names an
+// option but cannot set it as written (no such key, no colour names, a
+// value too long for its slot) is told with its line number, so that a
+// mistyped line does not pass for a comment.
 #include "qenta/config/profile_compiler.h"
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "qenta/base/fatal_exit.h"
 #include "qenta/config/options_block.h"
@@ -77,13 +85,22 @@ char* StringSlot(int slot) {
     return slots[slot];
 }
 
-// Copies text upper-cased into a slot, cut so that it keeps its NUL inside
-// the slot: a longer value must never run on into the next field.
-void StoreUpper(char* slot, int slotSize, const char* text) {
+enum LetterCase : bool { KEEP_CASE = false, UPPER_CASE = true };
+
+// Copies text into a slot, cut so that it keeps its NUL inside the slot: a
+// longer value must never run on into the next field. False when it was cut.
+bool StoreValue(char* slot, int slotSize, const char* text, LetterCase upper) {
     int n = 0;
     for (; text[n] != '\0' && n < slotSize - 1; n++)
-        slot[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[n])));
+        slot[n] = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[n])))
+                        : text[n];
     slot[n] = '\0';
+    return text[n] == '\0';
+}
+
+std::string CutNote(const char* what, int slotSize) {
+    return std::string("the ") + what + " is longer than " + std::to_string(slotSize - 1) +
+           " characters, cut to fit";
 }
 
 int KeywordIndex(const char* keyword, const char* const* table, int count) {
@@ -114,10 +131,11 @@ int FunctionKeySlot(const char* word, int* keyNumber, int* group) {
     return 10 * g + n - 1;
 }
 
-void ApplyFunctionKey(const char* word1, const char* word2, const char* rest) {
+std::string ApplyFunctionKey(const char* word1, const char* word2, const char* rest) {
     int n = 0, group = 0;
     int slot = FunctionKeySlot(word1, &n, &group);
-    if (slot < 0) return;
+    if (slot < 0)
+        return std::string(word1) + " names no function key (PF1 to PF10, then S, C or A or nothing)";
     char* line = options.pfLabels[(n <= 5 ? 0 : 1) + 2 * group];
     int column = 16 * ((n - 1) % 5) + 4;
     std::memset(line + column, ' ', LABEL_WIDTH);
@@ -140,15 +158,20 @@ void ApplyFunctionKey(const char* word1, const char* word2, const char* rest) {
     }
     // A long label runs on into the next key's field, but never past the
     // line's 80 characters.
-    if (labelLength > static_cast<size_t>(LABEL_LINE_TEXT - column))
+    std::string problem;
+    if (labelLength > static_cast<size_t>(LABEL_LINE_TEXT - column)) {
         labelLength = LABEL_LINE_TEXT - column;
+        problem = "the label runs past the end of its label line, cut there";
+    }
     std::memcpy(line + column, label, labelLength);
-    StoreUpper(options.pfCommands[slot], COMMAND_SLOT_SIZE, command);
+    if (!StoreValue(options.pfCommands[slot], COMMAND_SLOT_SIZE, command, KEEP_CASE))
+        problem += (problem.empty() ? "" : "; ") + CutNote("command", COMMAND_SLOT_SIZE);
+    return problem;
 }
 
 }  // namespace
 
-void ApplyProfileLine(const char* rawLine) {
+std::string ApplyProfileLine(const char* rawLine) {
     char line[PROFILE_LINE_LENGTH + 1];
     std::strncpy(line, rawLine, PROFILE_LINE_LENGTH);
     line[PROFILE_LINE_LENGTH] = '\0';
@@ -165,40 +188,60 @@ void ApplyProfileLine(const char* rawLine) {
     while (*rest == ' ') rest++;
 
     if (std::toupper(static_cast<unsigned char>(w1.text[0])) == 'P' &&
-        std::toupper(static_cast<unsigned char>(w1.text[1])) == 'F') {
-        ApplyFunctionKey(w1.text, w2.text, rest);
-        return;
-    }
+        std::toupper(static_cast<unsigned char>(w1.text[1])) == 'F')
+        return ApplyFunctionKey(w1.text, w2.text, rest);
     int index = AttributeIndex(w1.text);
     if (index >= 0) {
         int background = ColourNumber(w2.text);
         int foreground = ColourNumber(w3.text);
-        if (background >= 0 && foreground >= 0)
-            *AttributeByte(index) = static_cast<uint8_t>((background * 16 + foreground) & 0x7F);
-        return;
+        if (background < 0 || foreground < 0)
+            return "\"" + std::string(w2.text) + " " + w3.text +
+                   "\" is no background and foreground colour name (BLACK to WHITE, in capitals)";
+        *AttributeByte(index) = static_cast<uint8_t>((background * 16 + foreground) & 0x7F);
+        return "";
     }
     index = KeywordIndex(w1.text, STRING_KEYWORDS, 4);
     if (index >= 0) {
-        StoreUpper(StringSlot(index), STRING_OPTION_SIZE, rest);
-        return;
+        // FORMAT names a program, which keeps its case as commands do.
+        LetterCase letters = index == 0 ? KEEP_CASE : UPPER_CASE;
+        return StoreValue(StringSlot(index), STRING_OPTION_SIZE, rest, letters)
+                   ? ""
+                   : CutNote("value", STRING_OPTION_SIZE);
     }
     index = KeywordIndex(w1.text, CHAR_KEYWORDS, 21);
     if (index >= 0) {
         (&options.STARTUP)[index] =
             static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
-        return;
+        return "";
     }
-    // The letter is tested before the byte after it: for a bare ALT- that
-    // byte lies past the word's end.
-    if (std::strncmp(w1.text, "ALT-", 4) == 0 &&
-        std::isalpha(static_cast<unsigned char>(w1.text[4])) && w1.text[5] == '\0') {
+    if (std::strncmp(w1.text, "ALT-", 4) == 0) {
+        // The letter is tested before the byte after it: for a bare ALT-
+        // that byte lies past the word's end.
+        if (!std::isalpha(static_cast<unsigned char>(w1.text[4])) || w1.text[5] != '\0')
+            return std::string(w1.text) + " names no Alt+letter key (ALT-A to ALT-Z)";
         int letter = std::toupper(static_cast<unsigned char>(w1.text[4])) - 'A';
-        StoreUpper(options.altCommands[letter], COMMAND_SLOT_SIZE, rest);
+        return StoreValue(options.altCommands[letter], COMMAND_SLOT_SIZE, rest, KEEP_CASE)
+                   ? ""
+                   : CutNote("command", COMMAND_SLOT_SIZE);
     }
     // Any other first word makes the line a comment.
+    return "";
 }
 
-int ApplyProfile(const char* profileName) {
+namespace {
+
+// One problem of a profile line, told at once or kept for the caller.
+void Tell(std::string* report, const char* profileName, int lineNumber, const std::string& what) {
+    std::string text = "Line " + std::to_string(lineNumber) + " of " + profileName + ": " + what + "\n";
+    if (report != nullptr)
+        *report += text;
+    else
+        HostPrint("%s", text.c_str());
+}
+
+}  // namespace
+
+int ApplyProfile(const char* profileName, std::string* report) {
     HostStream* profile = HostStreamOpen(profileName, "r");
     if (profile == nullptr) return 0;
     char piece[PROFILE_LINE_LENGTH + 1];
@@ -214,12 +257,12 @@ int ApplyProfile(const char* profileName) {
         if (!complete && length == PROFILE_LINE_LENGTH && !continued) {
             int next = HostStreamPeek(profile);
             if (next != -1 && next != '\n')
-                HostPrint("Line %d of %s is longer than 80 characters, "
-                          "its rest is read as a line of its own\n",
-                          lineNumber, profileName);
+                Tell(report, profileName, lineNumber,
+                     "longer than 80 characters, its rest is read as a line of its own");
         }
         continued = !complete && length == PROFILE_LINE_LENGTH;
-        ApplyProfileLine(piece);
+        std::string problem = ApplyProfileLine(piece);
+        if (!problem.empty()) Tell(report, profileName, lineNumber, problem);
     }
     HostStreamClose(profile);
     return 1;

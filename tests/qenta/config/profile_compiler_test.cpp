@@ -79,16 +79,17 @@ TEST_F(ProfileTest, StringCharacterAndAltLines) {
     EXPECT_STREQ(options.DEFAULTSORT, "NA");
     // The bytes behind the new NUL keep the old filler.
     EXPECT_EQ(options.DEFAULTSORT[3], ' ');
-    ApplyProfileLine("FORMAT\tformat.com /q");
-    EXPECT_STREQ(options.FORMAT, "FORMAT.COM /Q");
+    // FORMAT names a program and keeps its case; the others are letters.
+    ApplyProfileLine("FORMAT\tmkfs.fat -n Disk");
+    EXPECT_STREQ(options.FORMAT, "mkfs.fat -n Disk");
     ApplyProfileLine("SHADOWBOXES y");
     EXPECT_EQ(options.SHADOWBOXES, 'Y');
     ApplyProfileLine("ESCTOQUIT yes please");
     EXPECT_EQ(options.ESCTOQUIT, 'Y');
     ApplyProfileLine("LOGO");
     EXPECT_EQ(options.LOGO, 0);
-    ApplyProfileLine("ALT-D dir /w");
-    EXPECT_STREQ(options.altCommands[3], "DIR /W");
+    ApplyProfileLine("ALT-D ls -l /");
+    EXPECT_STREQ(options.altCommands[3], "ls -l /");
     // ALT- must be upper case; anything but a letter after it is no key.
     ApplyProfileLine("alt-a X");
     ApplyProfileLine("ALT-1 X");
@@ -121,18 +122,70 @@ TEST_F(ProfileTest, OverlongValuesAreCutInsideTheirSlots) {
     EXPECT_EQ(options.pfLabels[7][80], '\0');
 }
 
+// A line that names an option but cannot set it as written is told; a
+// comment, and a line that applied, say nothing.
+TEST_F(ProfileTest, LinesThatCannotApplyAsWrittenSayWhy) {
+    std::string longText(70, 'x');
+    struct Case {
+        std::string line;
+        const char* problem;  // a part of what is said; "" for nothing
+    } cases[] = {
+        {"; a comment", ""},
+        {"alt-a X", ""},  // ALT- must be upper case: a comment
+        {"STARTUPX D", ""},
+        {"THERMO N", ""},
+        {"PF4 mark", ""},
+        {"FMONOMENU BLACK LIGHTGREY", ""},
+        {"PF11 X Y", "PF11 names no function key"},
+        {"pfx X Y", "pfx names no function key"},
+        {"FMONOMENU black lightgrey", "\"black lightgrey\" is no background and foreground colour"},
+        {"FCOLORTHERM BLUE", "\"BLUE \" is no background"},
+        {"ALT-1 X", "ALT-1 names no Alt+letter key"},
+        {"ALT- X", "ALT- names no Alt+letter key"},
+        {"DOSMARK " + longText, "the value is longer than 31 characters, cut to fit"},
+        {"ALT-Z " + longText, "the command is longer than 63 characters, cut to fit"},
+        {"PF3 \"Q\" " + longText, "the command is longer than 63 characters"},
+        {"PF10A " + longText, "the label runs past the end of its label line"},
+    };
+    for (const Case& c : cases) {
+        std::string said = ApplyProfileLine(c.line.c_str());
+        if (c.problem[0] == 0)
+            EXPECT_EQ(said, "") << c.line;
+        else
+            EXPECT_NE(said.find(c.problem), std::string::npos) << c.line << " said: " << said;
+    }
+    // Through a file: each problem with its line number, in order, after the
+    // lines before it have applied; the lines after it apply too.
+    std::string path = Write("bad.pro", "THERMO N\nPF12 \"x\" MARK\n; fine\nFCOLORMENU RED\nLOGO N\n");
+    std::string report;
+    ASSERT_EQ(ApplyProfile(path.c_str(), &report), 1);
+    EXPECT_EQ(report, "Line 2 of " + path + ": PF12 names no function key (PF1 to PF10, then S, C or A or nothing)\n"
+                      "Line 4 of " + path + ": \"RED \" is no background and foreground colour name "
+                      "(BLACK to WHITE, in capitals)\n");
+    EXPECT_EQ(options.THERMO, 'N');
+    EXPECT_EQ(options.LOGO, 'N');
+    // A directory in the profile's place gives no lines and says so.
+    report.clear();
+    ASSERT_EQ(ApplyProfile(dir.c_str(), &report), 1);
+    EXPECT_EQ(report, "Profile file " + dir.string() + " cannot be read to its end; what was read is applied\n");
+}
+
 TEST_F(ProfileTest, FunctionKeyLines) {
     ApplyProfileLine("PF2 \"TQB\" COMMAND TQB /");
     EXPECT_EQ(Label(0, 16, 16), "F2= TQB         ");
     EXPECT_STREQ(options.pfCommands[1], "COMMAND TQB /");
 
-    ApplyProfileLine("pf4 mark");  // the prefix is not case sensitive
+    // The prefix is not case sensitive; the command keeps its case.
+    ApplyProfileLine("pf4 mark");
     EXPECT_EQ(Label(0, 52, 11), "mark       ");
-    EXPECT_STREQ(options.pfCommands[3], "MARK");
+    EXPECT_STREQ(options.pfCommands[3], "mark");
 
     ApplyProfileLine("PF10S \"Del Dup\" lists deldup");
     EXPECT_EQ(Label(3, 68, 11), "Del Dup    ");
-    EXPECT_STREQ(options.pfCommands[19], "LISTS DELDUP");
+    EXPECT_STREQ(options.pfCommands[19], "lists deldup");
+
+    ApplyProfileLine("PF2 \"View\" COMMAND less / /Q");
+    EXPECT_STREQ(options.pfCommands[1], "COMMAND less / /Q");
 
     ApplyProfileLine("PF9a \"K9 /err\" COMMAND K / //ERR");
     EXPECT_EQ(Label(7, 52, 11), "K9 /err    ");
@@ -140,7 +193,7 @@ TEST_F(ProfileTest, FunctionKeyLines) {
 
     ApplyProfileLine("PF6C \"unclosed label");
     EXPECT_EQ(Label(5, 4, 11), "unclosed   ");
-    EXPECT_STREQ(options.pfCommands[25], "LABEL");
+    EXPECT_STREQ(options.pfCommands[25], "label");
 
     // Key numbers outside 1-10 and other suffixes name no key.
     OptionsBlock before;

@@ -6,6 +6,7 @@
 #include "mainloop_fixture.h"
 
 #include "qenta/app/startup.h"
+#include "qenta/config/profile_compiler.h"
 #include "qenta/core/file_selection.h"
 #include "qenta/core/loader.h"
 
@@ -421,6 +422,39 @@ TEST_F(MainLoopRun, ShiftKeysRedrawTheIndicatorAndTheLabels) {
     EXPECT_EQ(Letter('y'), WaitKey());
     EXPECT_EQ(plain, MemRowText(23) + MemRowText(24));
     EXPECT_EQ(Attr(FOOTING), MemCell(FooterRow(), 29).attribute);
+}
+
+// Profiles keep the case of the commands in their slots: command words,
+// variant words and direction letters written in lower case act as their
+// upper-case forms, which blocks compiled before hold.
+TEST_F(MainLoopKeys, SlotCommandsActTheSameInEitherCase) {
+    struct Case {
+        const char* upper;
+        const char* lower;
+        KeyCode key;
+    } cases[] = {
+        {"PF2 \"End\" BOTTOM", "PF2 \"End\" bottom", KEY_F2},
+        {"PF5C \"Size\" SORT SIZE D", "PF5C \"Size\" sort size d", KeyCtrlF(5)},
+        {"PF1A \"All\" MARK MARK~PAGEDOWN", "PF1A \"All\" mark mark~pagedown", KeyAltF(1)},
+        {"PF3A \"Inv\" MARK INV", "PF3A \"Inv\" Mark Inv", KeyAltF(3)},
+    };
+    auto state = [&] {
+        return std::to_string(fileList.cursorLine) + " " + std::to_string(fileList.sizes[fileList.order[0]]) +
+               " " + Marks(30);
+    };
+    for (const Case& c : cases) {
+        std::string results[2];
+        for (int form = 0; form < 2; form++) {
+            NewList(30);
+            SetMarks("MM.M");
+            std::string before = state();
+            EXPECT_EQ(ApplyProfileLine(form == 0 ? c.upper : c.lower), "");
+            EXPECT_FALSE(DispatchKey(c.key));
+            results[form] = state();
+            EXPECT_NE(results[form], before) << (form == 0 ? c.upper : c.lower) << " did nothing";
+        }
+        EXPECT_EQ(results[0], results[1]) << c.lower;
+    }
 }
 
 }  // namespace
