@@ -30,6 +30,8 @@ cat >"$work/bin/rec" <<REC
 printf . >>'$work/done'
 REC
 chmod +x "$work/bin/rec"
+# The Linux profile's View key runs less: here the recorder under that name.
+cp "$work/bin/rec" "$work/bin/less"
 names=("it's" 'say "hi"' '$(touch PWNED)' '`touch PWNED`' 'a;touch PWNED' $'line\nbreak'
        $'\xff\xfe.bin' '-rf' 'two words.txt' 'PLAIN.TXT')
 for n in "${names[@]}"; do printf '%s' "$n" >"$work/c/SUB/$n"; done
@@ -62,13 +64,15 @@ cp "$QENTA_BIN" "$work/q1"
 "$QENTA_BIN" /PROFILE "$SOURCE_DIR/profiles/linux.pro" "$work/q1" >/dev/null
 cat >"$work/test.pro" <<'PRO'
 MARKBEFORE Y
-ALT-R $REC /D /S /N
+ALT-R rec /D /S /N
+STARTUP T
+DEFAULTSORT DD
 PRO
 cp "$work/q1" "$work/q2"
 "$work/q1" /PROFILE "$work/test.pro" "$work/q2" >/dev/null
 QENTA_BIN=$work/q2
 
-start_qenta "C=$work/c" "$work/c" "PATH='$work/bin:$PATH' PAGER=rec REC=rec"
+start_qenta "C=$work/c" "$work/c" "PATH='$work/bin:$PATH'"
 wait_for "Files= 11"                      # start-up searches the subtree
 press M-F1 wait_for "M= 11 "              # MARK MARK: the hostile ten and NOTE.TXT
 press F7 wait_for "Command to execute against marked files"
@@ -114,9 +118,9 @@ press x wait_for "Files= 11"
 press M-r wait_calls 1
 [ "$(calls)" = "$work/c|$work/c|NOTE|" ] || fail "Alt+R"
 press x wait_for "Files= 11"
-press F2 wait_calls 1
+press F2 wait_calls 1                     # quiet: no pause after it
 [ "$(calls)" = "$work/c/NOTE.TXT|" ] || fail "F2 View"
-press x wait_for "Files= 11"
+wait_for "Files= 11"
 
 # --- Ctrl+C ends the command, not the program ------------------------------------------
 press F7 wait_for "Command to execute against marked files"
