@@ -67,6 +67,36 @@ void CopyArguments(const char* first, const char* second) {
     if (rc) run.finalError = uint16_t(rc);
 }
 
+// The long options a Linux user tries first. --help and --version answer on
+// standard output and end before any drive or file is touched, wherever they
+// stand; any other word that begins with -- is no option of the program.
+void LongOptions(int argumentCount, char** arguments) {
+    for (int i = 0; i < argumentCount; i++) {
+        if (strcmp(arguments[i], "--help") == 0) {
+            ShowBanner();
+            ShowUsage();
+            ShowHelpPages(NO_KEY_WAITS);
+            Say("\n");
+            DosExit(0);
+        }
+        if (strcmp(arguments[i], "--version") == 0) {
+            Say("%s %s\n", IMAGER_COMMAND, QENTA_VERSION);
+            DosExit(0);
+        }
+    }
+    bool invalid = false;
+    for (int i = 0; i < argumentCount; i++) {
+        if (strncmp(arguments[i], "--", 2) != 0) continue;
+        Say("\n%s Invalid option %s", PREFIX, arguments[i]);
+        invalid = true;
+    }
+    if (!invalid) return;
+    ShowBanner();
+    ShowUsage();
+    Say("\n");
+    DosExit(1);
+}
+
 }  // namespace
 
 bool IsDriveArgument(const char* argument) {
@@ -96,6 +126,7 @@ void ImagerMain(int argumentCount, char** arguments) {
     ConsoleStart();
     DriveMapUse(DRIVES_VARIABLE);
     PrepareBanner();
+    LongOptions(argumentCount, arguments);
     switch (argumentCount) {
     case 1:
         OneArgument(arguments[0]);

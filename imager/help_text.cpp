@@ -232,25 +232,28 @@ void KeyWait() {
     Say("%39s\r", "");
 }
 
-void ShowHelpPages() {
-    KbdFlush();
-    KeyWait();
+void ShowHelpPages(HelpPaging paging) {
+    auto wait = [paging] {
+        if (paging == WAIT_FOR_KEYS) KeyWait();
+    };
+    if (paging == WAIT_FOR_KEYS) KbdFlush();
+    wait();
     SayLines(page1);
-    KeyWait();
+    wait();
     SayLines(page2);
     SayDiagram(usageDiagramPack);
-    KeyWait();
+    wait();
     SayLines(page3);
     SayDiagram(usageDiagramBuild);
     SayLines(page3After);
-    KeyWait();
+    wait();
     SayLines(page4);
     SayDiagram(usageDiagramFile);
-    KeyWait();
+    wait();
     SayLines(page5);
     SayDiagram(usageDiagramDiskette);
-    KeyWait();
+    wait();
     SayLines(page6);
-    KeyWait();
+    wait();
     SayLines(page7);
 }

@@ -10,5 +10,7 @@ void ShowBanner();
 void ShowUsage();
 // "Press a key to continue", a key, and the prompt line wiped.
 void KeyWait();
-// One key wait (pending keys dropped first), then the seven pages.
-void ShowHelpPages();
+// One key wait (pending keys dropped first), then the seven pages, each
+// after a key wait; with NO_KEY_WAITS the pages follow one another at once.
+enum HelpPaging : bool { WAIT_FOR_KEYS = true, NO_KEY_WAITS = false };
+void ShowHelpPages(HelpPaging paging = WAIT_FOR_KEYS);

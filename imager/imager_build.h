@@ -6,9 +6,11 @@
 #ifdef IMAGER_HYT
 constexpr bool IMAGER_HYT_BUILD = true;
 #define IMAGER_NAME "HYTVARIS"
+#define IMAGER_COMMAND "hytvaris"
 #else
 constexpr bool IMAGER_HYT_BUILD = false;
 #define IMAGER_NAME "TELVARIS"
+#define IMAGER_COMMAND "telvaris"
 #endif
 
 // The prefix of a message's first line, and the blank prefix of 9 spaces
