@@ -13,6 +13,7 @@
 #include "qenta/app/program_exit.h"
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
+#include "qenta/config/user_profile.h"
 #include "qenta/core/loader.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_environment.h"
@@ -161,6 +162,9 @@ static bool HostPathSource(const char* argument, char* sourceString) {
 // the user typed them, since they are host file names.
 static bool ProfileOption(int argumentCount, char** originals) {
     if (argumentCount - 1 == 3) {
+        // The copy gets this program's own settings and the profile named,
+        // never the user's settings that this run applied besides.
+        UseProgramFileOptions();
         CompileProfile(originals[3], originals[2]);
         ExitProgram(0);
     }
@@ -175,7 +179,23 @@ static bool BadOption(const char* argument) {
     return false;
 }
 
+// The long options a Linux user tries first answer wherever they stand,
+// before any other argument is looked at; "?" prints the same usage.
+static void AnswerLongOptions(int argumentCount, char** arguments) {
+    for (int i = 1; i < argumentCount; i++) {
+        if (strcmp(arguments[i], "--help") == 0) {
+            WriteUsage();
+            ExitProgram(0);
+        }
+        if (strcmp(arguments[i], "--version") == 0) {
+            WriteStdout("qenta " QENTA_VERSION "\n");
+            ExitProgram(0);
+        }
+    }
+}
+
 void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
+    AnswerLongOptions(argumentCount, arguments);
     listSource.SubtreeMode = options.STARTUP == 'T' ? 1 : 0;
     SetSortSpec(options.DEFAULTSORT, STRING_OPTION_SIZE);
     sourceString[0] = 0;
@@ -187,6 +207,13 @@ void ParseCommandLine(int argumentCount, char** arguments, char* sourceString) {
     int firstMode = -1;  // the first /D or /T decides for the whole line
     for (int i = 1; i < argumentCount; i++) {
         char* argument = arguments[i];
+        // Any other long option is a bad one, named as it was typed (long
+        // options are told apart by case), and never a relative path.
+        if (strncmp(argument, "--", 2) == 0) {
+            valid = BadOption(argument) && valid;
+            AppendSource(sourceString, "");
+            continue;
+        }
         if (IsHostPathArgument(argument)) {
             pathsHeld = HostPathSource(argument, sourceString) && pathsHeld;
             continue;

@@ -5,11 +5,13 @@
 #include "qenta/app/startup.h"
 
 #include <cstring>
+#include <string>
 
 #include "qenta/app/main_loop.h"
 #include "qenta/app/program_exit.h"
 #include "qenta/base/memory.h"
 #include "qenta/config/options_block.h"
+#include "qenta/config/user_profile.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/file_selection.h"
 #include "qenta/core/fs_service.h"
@@ -26,6 +28,7 @@
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/text_format.h"
+#include "qenta/platform/user_config.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
@@ -96,6 +99,16 @@ static int LoadSources() {
     return result;
 }
 
+// What the per-user profile had to say, once, on the terminal as it is
+// before the screen is taken, where the user can read it: the full screen
+// would cover it at once. The program goes on with what applied.
+static void ReportUserProfile() {
+    std::string report = TakeUserProfileReport();
+    if (report.empty()) return;
+    WriteStdout(report.c_str());
+    WaitForEnterOnTerminal("Press Enter to go on with the settings that applied.");
+}
+
 void InstallLayerHooks() {
     allocator.reportShortage = ReportNoMemory;
     screenHooks.redrawAll = RedrawMainScreen;
@@ -107,8 +120,10 @@ int QentaMain(int argc, char** argv) {
     InstallLayerHooks();
     RegisterExitActions();
     GetCountry();
+    ApplyUserProfile();
     SetPrompt();
     ParseCommandLine(argc, argv, startup.SourceString);
+    ReportUserProfile();
     // A map that cannot be read must not become another one: the user meant
     // a tree, and the whole root file system is not it.
     if (const char* problem = DriveMapProblem()) FatalError(ERROR_BAD_ENVIRONMENT, "%s\n", problem);

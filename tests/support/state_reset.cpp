@@ -12,6 +12,7 @@
 #include "qenta/app/startup.h"
 #include "qenta/base/memory.h"
 #include "qenta/config/options_block.h"
+#include "qenta/config/user_profile.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
@@ -34,6 +35,7 @@ struct GlobalSnapshot {
     bool taken;
     FileList fileList;
     OptionsBlock options;
+    UserProfileState userProfile;
     StartupState startup;
     ListSourceState listSource;
     LoaderState loader;
@@ -59,6 +61,7 @@ GlobalSnapshot snapshot;
 void SnapshotGlobalState() {
     snapshot.fileList = fileList;
     snapshot.options = options;
+    snapshot.userProfile = userProfile;
     snapshot.startup = startup;
     snapshot.listSource = listSource;
     snapshot.loader = loader;
@@ -89,6 +92,7 @@ void ResetGlobalState() {
     ClearFileList();
     fileList = snapshot.fileList;  // emptied: only the view and the sort key differ
     options = snapshot.options;
+    userProfile = snapshot.userProfile;
     startup = snapshot.startup;
     listSource = snapshot.listSource;
     loader = snapshot.loader;

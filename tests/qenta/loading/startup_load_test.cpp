@@ -8,6 +8,11 @@ namespace {
 
 bool reportInLineOrder = false;
 
+void ReportProfileTold() {
+    const std::string& out = MemStdout();
+    fprintf(stderr, "TOLD=%d\n", out.find(": PF12 names no function key") != std::string::npos);
+}
+
 // Written by the child at its exit: the refresh string and the list, sorted
 // here unless the line order itself is asked about.
 void ReportState() {
@@ -108,6 +113,31 @@ TEST_F(StartUpDeathTest, ListThatCannotBeCreatedEndsWithMinusOne) {
             RunStartUp({});
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+// The per-user profile is in force before the command line is read: its
+// STARTUP is the starting value that /T overrides, its problems are told on
+// standard output, and the list is loaded with the settings that applied.
+TEST_F(StartUpDeathTest, PerUserProfileAppliesBeforeTheCommandLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string config = root + "/config";
+    mkdir(config.c_str(), 0700);
+    mkdir((config + "/qenta").c_str(), 0700);
+    std::ofstream(config + "/qenta/qenta.pro") << "STARTUP D\nPF12 \"x\" MARK\n";
+    std::string noConfig = getenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            options.STARTUP = 'T';
+            atexit(ReportProfileTold);  // runs after the list's report
+            RunStartUp({});
+        },
+        ::testing::ExitedWithCode(0),
+        "REFRESH=\\[C:\\\\WORK \\] LINES=C:\\\\WORK\\\\A.TXT\\|C:\\\\WORK\\\\B.TXT\\|"
+        "C:\\\\WORK\\\\lower.txt\\|\nTOLD=1");
+    // /T on the command line still takes the subtree.
+    EXPECT_EXIT(RunStartUp({"/t"}), ::testing::ExitedWithCode(0), "OS\\\\SUB\\\\F.TXT");
+    setenv("XDG_CONFIG_HOME", noConfig.c_str(), 1);
 }
 
 }  // namespace

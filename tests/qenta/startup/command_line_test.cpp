@@ -6,11 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
+#include "qenta/config/user_profile.h"
 #include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
@@ -221,6 +227,15 @@ TEST_F(CommandLineDeathTest, FormsThatEndTheProgram) {
         {{"/D", "/PROFILE", "a", "b"}, 1, "^to /PROFILE you must specify"},
         // A full source string: the bad option's blank is not news.
         {FullSourceString("/x"), 1, "^Invalid option /X\nQENTA 0\\.06  "},
+        // The long options answer wherever they stand, before a bad option
+        // or /PROFILE is looked at; others are bad options, named as typed
+        // and never taken as relative paths.
+        {{"--help"}, 0, "^QENTA 0\\.06  .*Usage:    QENTA.*ascending\\.\n$"},
+        {{"/x", "c:", "--help"}, 0, "^QENTA 0\\.06  "},
+        {{"--version"}, 0, "^qenta [0-9]+\\.[0-9.]+\n$"},
+        {{"/PROFILE", "--version", "x"}, 0, "^qenta [0-9]"},
+        {{"--Help"}, 1, "^Invalid option --Help\nQENTA 0\\.06  "},
+        {{"--prefix=/usr", "--", "c:"}, 1, "^Invalid option --prefix=/usr\nInvalid option --\nQENTA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.size());
@@ -232,6 +247,41 @@ TEST_F(CommandLineDeathTest, FormsThatEndTheProgram) {
             },
             ::testing::ExitedWithCode(c.code), c.output);
     }
+}
+
+// /PROFILE writes the program file's own settings with the profile named:
+// the per-user profile that this run applied stays out of the copy.
+TEST_F(CommandLineDeathTest, ProfileCopiesLeaveThePerUserSettingsOut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs this body again: it must find the same files.
+    std::string dir = testing::TempDir() + "qenta_profile_copy_" + std::to_string(getuid());
+    std::string config = dir + "/config/qenta";
+    std::filesystem::create_directories(config);
+    std::ofstream(config + "/qenta.pro") << "THERMO N\nPF3 \"End\" bottom\n";
+    std::ofstream(dir + "/named.pro") << "LOGO N\n";
+    std::string image = "THE_PRO_OPTIONS" + std::string(1, '\0') + std::string(OPTIONS_BLOCK_SIZE, 'Z');
+    std::ofstream(dir + "/copy", std::ios::binary) << std::string(100, 'x') << image;
+    std::string noConfig = getenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    char programThermo = options.THERMO;
+    EXPECT_EXIT(
+        {
+            ApplyUserProfile();
+            if (options.THERMO != 'N') exit(98);  // the user's settings are in force
+            Parse({"/PROFILE", dir + "/named.pro", dir + "/copy"});
+            exit(99);
+        },
+        ::testing::ExitedWithCode(0), "");
+    setenv("XDG_CONFIG_HOME", noConfig.c_str(), 1);
+    std::ifstream in(dir + "/copy", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(file.size(), 100 + image.size());
+    OptionsBlock written;
+    memcpy(&written, file.data() + 100 + OPTIONS_MARKER_SIZE, sizeof written);
+    EXPECT_EQ(written.THERMO, programThermo);
+    EXPECT_STREQ(written.pfCommands[2], "QUIT");
+    EXPECT_EQ(written.LOGO, 'N');
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
