@@ -2,14 +2,18 @@
 // before its first blank counts, made absolute like a path token); the entry
 // that a search for it finds first is added with a path string of its own, so
 // that every line stays an entry of its own even when lines share a directory.
+// A line that begins with /, ./ or ../ is a Linux path, as find and ls write
+// them: the whole line names the file, blanks and all.
 #include "qenta/core/list_file.h"
 
 #include <cstring>
+#include <string>
 
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
+#include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/text_format.h"
@@ -107,16 +111,36 @@ int OpenList(const char* name, int* handle) {
     return 0;
 }
 
+enum LineName { LINE_NAME, LINE_TOO_LONG, LINE_NO_DRIVE };
+
+bool IsHostLine(const char* line) {
+    return line[0] == '/' || strncmp(line, "./", 2) == 0 || strncmp(line, "../", 3) == 0;
+}
+
+// A Linux path line as the OS/2 path on the drive that holds it.
+LineName HostLineText(const char* line, char* path) {
+    std::string host(line);
+    while (!host.empty() && static_cast<unsigned char>(host.back()) < 32) host.pop_back();
+    std::string os2Path;
+    int rc = HostPathToOs2(host.c_str(), &os2Path);
+    if (rc == ERROR_FILENAME_EXCED_RANGE || (rc == 0 && os2Path.size() >= PATH_BUFFER_SIZE))
+        return LINE_TOO_LONG;
+    if (rc != 0) return LINE_NO_DRIVE;
+    strcpy(path, os2Path.c_str());
+    return LINE_NAME;
+}
+
 // The line's file text: before the first blank, made absolute. Empty when
-// the line names nothing; false when the name is longer than a path can be.
-bool LineText(const char* line, char* path) {
+// the line names nothing.
+LineName LineText(const char* line, char* path) {
+    if (IsHostLine(line)) return HostLineText(line, path);
     size_t n = strcspn(line, " \t");
-    if (n >= PATH_BUFFER_SIZE) return false;
+    if (n >= PATH_BUFFER_SIZE) return LINE_TOO_LONG;
     memcpy(path, line, n);
     path[n] = '\0';
     while (n > 0 && static_cast<unsigned char>(path[n - 1]) < 32) path[--n] = '\0';
     if (n > 0) MakeFullPath(path);
-    return true;
+    return LINE_NAME;
 }
 
 // The message frame with a name (the list's, the line's) as its title over
@@ -171,8 +195,13 @@ int ReadListFile(const char* name) {
         char path[PATH_BUFFER_SIZE];
         // A name too long for a path is never cut into a shorter one, which
         // could name another file.
-        if (!LineText(line, path)) {
+        LineName named = LineText(line, path);
+        if (named == LINE_TOO_LONG) {
             ReportLine(name, "Line#%d, Name in list is too long", lineNumber);
+            continue;
+        }
+        if (named == LINE_NO_DRIVE) {
+            ReportLine(name, "Line#%d, No mapped drive holds the name in list", lineNumber);
             continue;
         }
         // A blank line names no file; it is passed over rather than taken

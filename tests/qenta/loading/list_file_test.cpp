@@ -43,6 +43,26 @@ TEST_F(ListFileTest, EachLineAddsTheFirstMatchUnderItsOwnPathString) {
     EXPECT_EQ(0u, MemPendingKeys());
 }
 
+// Lines as find writes them: Linux paths, absolute or from the working
+// directory, each line whole (a name may hold blanks), on the drive that
+// holds it; one that no drive holds is told by its line.
+TEST_F(ListFileTest, LinuxPathLinesAreTakenWholeOnTheirDrive) {
+    options.LISTCHECK = 'Y';
+    MakeFile("c/WORK/two words.txt");
+    WriteList("c/WORK/found.lst", root + "/c/OS2/CMD.EXE\n" + root + "/c/WORK/two words.txt\r\n" +
+                                      "./A.TXT\n../OS2/SUB/DEEP.EXE\n/proc/version\n");
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir((root + "/c/WORK").c_str()), 0);
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, ReadListFile("FOUND.LST"));
+    EXPECT_EQ(chdir(saved), 0);
+    EXPECT_EQ(0u, MemPendingKeys());
+    EXPECT_EQ(MemRowText(2, 2, 46), "Line#5, No mapped drive holds the name in list");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\OS2\\CMD.EXE", "C:\\WORK\\two words.txt",
+                                                 "C:\\WORK\\A.TXT", "C:\\OS2\\SUB\\DEEP.EXE"}));
+}
+
 TEST_F(ListFileTest, MissingFilesAreReportedByLineWhenListCheckIsOn) {
     options.LISTCHECK = 'Y';
     WriteList("c/WORK/LIST", "A.TXT\nNOSUCH.TXT\nB.TXT\n");
