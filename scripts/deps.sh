@@ -4,8 +4,11 @@
 set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+# man-db renders the manual pages in the tests, dpkg-dev gives cpack its
+# dpkg-shlibdeps, bsdextrautils the col that reads rendered pages back.
 for p in cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev \
-         libbenchmark-dev tmux procps attr mtools dosfstools; do
+         libbenchmark-dev tmux procps attr mtools dosfstools man-db dpkg-dev \
+         bsdextrautils util-linux; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -6,8 +6,8 @@
 # the program's own usage names, every environment variable its source reads
 # and every exit status it has.
 set -u
-BUILD_DIR=${BUILD_DIR:?}
-SOURCE_DIR=${SOURCE_DIR:?}
+BUILD_DIR=$(realpath "${BUILD_DIR:?}")
+SOURCE_DIR=$(realpath "${SOURCE_DIR:?}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config  # no per-user profile of the machine's user

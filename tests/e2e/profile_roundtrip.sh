@@ -74,6 +74,16 @@ check "an unopenable target falls back to QENTA.EXE" \
   "[ $rc = 0 ] && grep -qF 'I am profiling QENTA.exe with' <<<\"\$out\""
 check "QENTA.EXE got the profile" "block '$work/QENTA.EXE' | cmp -s - '$work/first.block'"
 
+# Lines that cannot apply are told with their numbers; the others apply.
+printf 'LOGO N\nPF11 "x" MARK\nALT-1 ls\n' >"$work/bad.pro"
+cp "$QENTA_BIN" "$work/third"
+out=$("$QENTA_BIN" /PROFILE "$work/bad.pro" "$work/third" </dev/null 2>&1); rc=$?
+check "a profile with bad lines still compiles, exit 0" "[ $rc = 0 ]"
+check "each bad line is told with its number" \
+  "grep -qF 'Line 2 of $work/bad.pro: PF11 names no function key' <<<\"\$out\" && grep -qF 'Line 3 of $work/bad.pro: ALT-1 names no Alt+letter key' <<<\"\$out\""
+check "the good line applied" \
+  "[ \"\$(block '$work/third' | dd bs=1 skip=3434 count=1 2>/dev/null)\" = N ]"
+
 out=$("$QENTA_BIN" /PROFILE "$work/my.pro" </dev/null 2>&1); rc=$?
 check "/PROFILE with one name: exit 1 and the message" \
   "[ $rc = 1 ] && grep -qF 'to /PROFILE you must specify a profile name, and an QENTA tempfile name!!' <<<\"\$out\""
