@@ -117,9 +117,9 @@ for p in telvaris hytvaris; do
   done
 done
 
-# Every variable: each name the sources read with getenv, and those the
-# programs look up by a name they make or hold in a table.
-getenv_names() { grep -rhoE 'getenv\("[A-Z_0-9]+"\)' "$@" | sed -E 's/getenv\("(.*)"\)/\1/' | sort -u; }
+# Every variable: each name the sources read by a literal name, and those
+# the programs look up by a name they make or hold in a table.
+getenv_names() { grep -rhoE '(getenv|HostGetEnv)\("[A-Z_0-9]+"\)' "$@" | sed -E 's/.*\("(.*)"\)/\1/' | sort -u; }
 for v in $(getenv_names "$SOURCE_DIR/qenta") OS2_SHELL SHELL PROMPT PS1 LANG LC_ALL XDG_CONFIG_HOME; do
   check "qenta.1 ENVIRONMENT names $v" "section qenta ENVIRONMENT | grep -qw -- '$v'"
 done
