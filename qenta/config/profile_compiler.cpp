@@ -230,13 +230,17 @@ std::string ApplyProfileLine(const char* rawLine) {
 
 namespace {
 
-// One problem of a profile line, told at once or kept for the caller.
-void Tell(std::string* report, const char* profileName, int lineNumber, const std::string& what) {
-    std::string text = "Line " + std::to_string(lineNumber) + " of " + profileName + ": " + what + "\n";
+// One line of the report, told at once or kept for the caller.
+void Say(std::string* report, const std::string& text) {
     if (report != nullptr)
         *report += text;
     else
         HostPrint("%s", text.c_str());
+}
+
+// One problem of a profile line.
+void Tell(std::string* report, const char* profileName, int lineNumber, const std::string& what) {
+    Say(report, "Line " + std::to_string(lineNumber) + " of " + profileName + ": " + what + "\n");
 }
 
 }  // namespace
@@ -264,6 +268,11 @@ int ApplyProfile(const char* profileName, std::string* report) {
         std::string problem = ApplyProfileLine(piece);
         if (!problem.empty()) Tell(report, profileName, lineNumber, problem);
     }
+    // A profile that cannot be read to its end (a directory, an I/O error)
+    // keeps what it gave, and says that the rest is missing.
+    if (!HostStreamAtEnd(profile))
+        Say(report, std::string("Profile file ") + profileName +
+                        " cannot be read to its end; what was read is applied\n");
     HostStreamClose(profile);
     return 1;
 }

@@ -33,6 +33,10 @@ bool HostStreamLine(HostStream* stream, char* piece, int size) {
     return fgets(piece, size, stream) != nullptr;
 }
 
+bool HostStreamAtEnd(HostStream* stream) {
+    return feof(stream) != 0;
+}
+
 int HostStreamPeek(HostStream* stream) {
     int next = fgetc(stream);
     if (next == EOF) return -1;

@@ -21,6 +21,9 @@ bool HostStreamClose(HostStream* stream);
 // Reads one line into piece, as fgets: at most size - 1 bytes, up to and
 // with its line feed, NUL-terminated; false at the end or on a failure.
 bool HostStreamLine(HostStream* stream, char* piece, int size);
+// True when the reads have come to the end of the file: after a read that
+// gave nothing, false means that it failed (a directory, an I/O error).
+bool HostStreamAtEnd(HostStream* stream);
 // The next byte, left in the stream for the next read; -1 at the end.
 int HostStreamPeek(HostStream* stream);
 // Reads up to size bytes; the bytes read (fewer at the end or on a failure).

@@ -164,6 +164,10 @@ TEST_F(ProfileTest, LinesThatCannotApplyAsWrittenSayWhy) {
                       "(BLACK to WHITE, in capitals)\n");
     EXPECT_EQ(options.THERMO, 'N');
     EXPECT_EQ(options.LOGO, 'N');
+    // A directory in the profile's place gives no lines and says so.
+    report.clear();
+    ASSERT_EQ(ApplyProfile(dir.c_str(), &report), 1);
+    EXPECT_EQ(report, "Profile file " + dir.string() + " cannot be read to its end; what was read is applied\n");
 }
 
 TEST_F(ProfileTest, FunctionKeyLines) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "qenta/config/options_block.h"
 #include "qenta/config/user_profile.h"
+#include "qenta/platform/host_faults.h"
 #include "tests/support/state_reset.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +135,31 @@ TEST_F(UserProfileTest, APathThatHoldsNoFileIsToldAndNothingApplies) {
     ApplyUserProfile();
     EXPECT_EQ(TakeUserProfileReport(), "Profile file " + path.string() + " is not a file, its settings are not applied\n");
     EXPECT_EQ(0, memcmp(&before, &options, sizeof before));
+}
+
+// A profile that is there but cannot be opened (no permission, for one; the
+// open is failed through the fault switches, since the tests may run as
+// root) is told, and the settings stay those of the program file; one whose
+// reading fails is told too.
+TEST_F(UserProfileTest, AProfileThatCannotBeOpenedIsToldAndNothingApplies) {
+    std::string path = Profile("config/qenta/qenta.pro", "THERMO N\n");
+    OptionsBlock before = options;
+    hostFaults.callErrno[CALL_OPEN] = EACCES;
+    ApplyUserProfile();
+    HostFaultsClear();
+    EXPECT_EQ(TakeUserProfileReport(), "Profile file " + path + " cannot be read, its settings are not applied\n");
+    EXPECT_EQ(0, memcmp(&before, &options, sizeof before));
+    // A read that fails after the first line leaves what applied, and says
+    // that the rest is missing.
+    Profile("config/qenta/qenta.pro", "THERMO N\nLOGO N\n");
+    hostFaults.callErrno[CALL_READ] = EIO;
+    hostFaults.callPasses[CALL_READ] = 1;
+    ApplyUserProfile();
+    HostFaultsClear();
+    EXPECT_EQ(options.THERMO, 'N');
+    EXPECT_EQ(options.LOGO, before.LOGO);
+    EXPECT_EQ(TakeUserProfileReport(),
+              "Profile file " + path + " cannot be read to its end; what was read is applied\n");
 }
 
 }  // namespace
