@@ -4,8 +4,8 @@
 # sets a function-key slot (a lower-case command) and an option; both take
 # effect and the program file's bytes stay as they were. A profile with lines
 # that cannot apply, and one that cannot be read, are told before the screen
-# is taken, and the program starts with what applied. Each step waits for
-# the text it should bring.
+# is taken, and the program starts with what applied. Each key goes once the
+# program waits for one, and each step waits for the text it should bring.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -34,20 +34,13 @@ wait_for 'READY$'
 runs=0
 run() {  # [command prefix]: the installed program on drive C: of the tree
     runs=$((runs + 1))
-    tmx send-keys "clear; cd '$work/c' && QENTA_DRIVES='C=$work/c' $* '$qenta'; echo RUN$runs=\$?" Enter
+    new_keywait
+    tmx send-keys "clear; cd '$work/c' && QENTA_DRIVES='C=$work/c' $KEYWAIT_WORD $* '$qenta'; echo RUN$runs=\$?" Enter
 }
 # As wait_for, on the screen's lines joined where the terminal wrapped them.
-wait_joined() {
-    for _ in $(seq "$TRIES"); do
-        tmx capture-pane -p -J | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "screen never showed: $1"
-}
-leave() {
-    tmx send-keys q
-    wait_for "RUN$runs=0"
-}
+shows_joined() { local s; s=$(tmx capture-pane -p -J) && [[ $s == *"$1"* ]]; }
+wait_joined() { poll shows_joined "$1" || fail "screen never showed: $1"; }
+leave() { press q wait_for "RUN$runs=0"; }
 
 # --- a slot and an option ------------------------------------------------------
 cat >"$profile" <<'PRO'
@@ -58,11 +51,9 @@ PRO
 run
 wait_for "Files= 1"                  # STARTUP D: TOP.TXT without SUB's file
 wait_for "F2= Hello"
-tmx send-keys F2
-wait_for "hello from the profile"    # the command kept its case
+press F2 wait_for "hello from the profile"    # the command kept its case
 wait_for "Press any key to continue..."
-tmx send-keys x
-wait_for "F2= Hello"
+press x wait_for "F2= Hello"
 leave
 [ "$(sha256sum <"$qenta")" = "$before" ] || fail "the program file changed"
 
@@ -76,7 +67,7 @@ run
 wait_joined "Line 1 of $profile: PF12 names no function key"
 wait_joined "Line 2 of $profile: \"red white\" is no background and foreground colour name"
 wait_for "Press Enter to go on with the settings that applied."
-tmx send-keys Enter
+tmx send-keys Enter                  # a line the terminal keeps until it is read
 wait_for "Files= 1"
 leave
 
