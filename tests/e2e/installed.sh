@@ -14,6 +14,7 @@ export XDG_CONFIG_HOME=$work/config  # no per-user profile of the machine's user
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 command -v man >/dev/null || { echo "FAIL: man is missing (scripts/deps.sh installs man-db)"; exit 1; }
+command -v col >/dev/null || { echo "FAIL: col is missing (scripts/deps.sh installs bsdextrautils)"; exit 1; }
 
 version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
 check "CMakeLists.txt sets one version" "[ -n '$version' ]"
