@@ -13,7 +13,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
-#include "qenta/fs/fs_fixture.h"
+#include "qenta/core/fs/fs_fixture.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_faults.h"
 #include "tests/support/console_memory.h"

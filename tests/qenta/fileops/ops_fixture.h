@@ -18,7 +18,7 @@
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
 #include "fileops_fixture.h"
-#include "qenta/fs/fs_fixture.h"
+#include "qenta/core/fs/fs_fixture.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_faults.h"

@@ -20,7 +20,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/loader.h"
-#include "qenta/fs/fs_fixture.h"
+#include "qenta/core/fs/fs_fixture.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/sort.h"
 #include "qenta/platform/dos_attrib.h"

@@ -1,6 +1,6 @@
 // @list sources: list files read into the file list, line by line, with the
 // messages for missing files and for a list that cannot be opened.
-#include "qenta/loading/loading_fixture.h"
+#include "qenta/core/loading/loading_fixture.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
