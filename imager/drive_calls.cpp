@@ -2,10 +2,12 @@
 #include "imager/drive_calls.h"
 
 const DriveCalls platformDriveCalls = {
-    DriveOpen,        DriveClose,         DskLockDrive,   DskUnlockDrive, DskBlockRemovable,
-    DskGetDeviceParams, DskSetDeviceParams, DskReadTrack, DskWriteTrack,  DskVerifyTrack,
-    DskFormatVerify,  DriveSeek,          DriveRead,      DriveWrite,     DriveMediumExtent,
-    DriveHoldsPath,
+    .open = DriveOpen, .close = DriveClose, .lock = DskLockDrive, .unlock = DskUnlockDrive,
+    .removable = DskBlockRemovable, .getParams = DskGetDeviceParams,
+    .setParams = DskSetDeviceParams, .readTrack = DskReadTrack, .writeTrack = DskWriteTrack,
+    .verifyTrack = DskVerifyTrack, .formatVerify = DskFormatVerify, .seek = DriveSeek,
+    .read = DriveRead, .write = DriveWrite, .extent = DriveMediumExtent,
+    .holdsPath = DriveHoldsPath,
 };
 
 DriveCalls driveCalls = platformDriveCalls;

@@ -324,7 +324,8 @@ int EmuExtent(Drive* drive, MediumExtent* extent) {
 }  // namespace
 
 const DriveOps emulatedDriveOps = {
-    "emulated",     EmuOpen,        EmuClose,        EmuRemovable,   EmuGetParams,
-    EmuSetParams,   EmuReadTrack,   EmuWriteTrack,   EmuVerifyTrack, EmuFormatTrack,
-    EmuRead,        EmuWrite,       EmuMediumBytes, EmuExtent,
+    .name = "emulated", .open = EmuOpen, .close = EmuClose, .removable = EmuRemovable,
+    .getParams = EmuGetParams, .setParams = EmuSetParams, .readTrack = EmuReadTrack,
+    .writeTrack = EmuWriteTrack, .verifyTrack = EmuVerifyTrack, .formatTrack = EmuFormatTrack,
+    .read = EmuRead, .write = EmuWrite, .mediumBytes = EmuMediumBytes, .extent = EmuExtent,
 };

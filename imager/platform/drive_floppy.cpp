@@ -50,11 +50,11 @@ const struct { int hostErrno; int rc[FLOPPY_CALL_KINDS]; } floppyErrors[] = {
 struct Density {
     uint8_t gap, rate, spec1, fmtGap;
 };
-constexpr Density DD_IN_DD_DRIVE = {0x2A, 0x02, 0xDF, 0x50};
-constexpr Density DD_IN_HD_525_DRIVE = {0x23, 0x01, 0xDF, 0x50};
-constexpr Density HD_525 = {0x1B, 0x00, 0xDF, 0x54};
-constexpr Density HD_35 = {0x1B, 0x00, 0xCF, 0x6C};
-constexpr Density ED_35 = {0x1B, 0x43, 0xAF, 0x54};
+constexpr Density DD_IN_DD_DRIVE = {.gap = 0x2A, .rate = 0x02, .spec1 = 0xDF, .fmtGap = 0x50};
+constexpr Density DD_IN_HD_525_DRIVE = {.gap = 0x23, .rate = 0x01, .spec1 = 0xDF, .fmtGap = 0x50};
+constexpr Density HD_525 = {.gap = 0x1B, .rate = 0x00, .spec1 = 0xDF, .fmtGap = 0x54};
+constexpr Density HD_35 = {.gap = 0x1B, .rate = 0x00, .spec1 = 0xCF, .fmtGap = 0x6C};
+constexpr Density ED_35 = {.gap = 0x1B, .rate = 0x43, .spec1 = 0xAF, .fmtGap = 0x54};
 
 FloppyDrive* FloppyOf(Drive* drive) { return &floppy.drives[DriveSlotIndex(drive)]; }
 
@@ -358,7 +358,9 @@ bool FloppyStructFromParams(const DeviceParams* params, int cmosType, int driveT
 }
 
 const DriveOps floppyDriveOps = {
-    "floppy",         FloppyOpen,        FloppyClose,       FloppyRemovable,   FloppyGetParams,
-    FloppySetParams,  FloppyReadTrack,   FloppyWriteTrack,  FloppyVerifyTrack, FloppyFormatTrack,
-    FloppyRead,       FloppyWrite,       FloppyMediumBytes, FloppyExtent,
+    .name = "floppy", .open = FloppyOpen, .close = FloppyClose, .removable = FloppyRemovable,
+    .getParams = FloppyGetParams, .setParams = FloppySetParams, .readTrack = FloppyReadTrack,
+    .writeTrack = FloppyWriteTrack, .verifyTrack = FloppyVerifyTrack,
+    .formatTrack = FloppyFormatTrack, .read = FloppyRead, .write = FloppyWrite,
+    .mediumBytes = FloppyMediumBytes, .extent = FloppyExtent,
 };

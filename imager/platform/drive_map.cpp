@@ -22,7 +22,7 @@ namespace {
 struct DriveMapState {
     const char* variableName;  // the environment variable read at each open
 };
-DriveMapState driveMap = {"TELVARIS_DRIVES"};
+DriveMapState driveMap = {.variableName = "TELVARIS_DRIVES"};
 
 const char DEFAULT_MAP[] = "A=/dev/fd0;B=/dev/fd1";
 

@@ -412,7 +412,8 @@ int BlockDeviceIsFixed(const char* sysfsRoot, unsigned major, unsigned minor) {
 }
 
 const DriveOps rawDriveOps = {
-    "raw",          RawOpen,        RawClose,        RawRemovable,   RawGetParams,
-    RawSetParams,   RawReadTrack,   RawWriteTrack,   RawVerifyTrack, RawFormatTrack,
-    RawRead,        RawWrite,       RawMediumBytes, RawExtent,
+    .name = "raw", .open = RawOpen, .close = RawClose, .removable = RawRemovable,
+    .getParams = RawGetParams, .setParams = RawSetParams, .readTrack = RawReadTrack,
+    .writeTrack = RawWriteTrack, .verifyTrack = RawVerifyTrack, .formatTrack = RawFormatTrack,
+    .read = RawRead, .write = RawWrite, .mediumBytes = RawMediumBytes, .extent = RawExtent,
 };

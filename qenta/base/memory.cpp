@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-Allocator allocator = {-1, nullptr};
+Allocator allocator = {.allocationsBeforeFailure = -1, .reportShortage = nullptr};
 
 static bool AllocationAllowed() {
     if (allocator.allocationsBeforeFailure < 0) return true;

@@ -14,9 +14,12 @@
 #include "qenta/ui/screen.h"
 
 FileList fileList = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    0, 0, 0, 0, 0, 0, -1,
-    0, 0, 0, -1,
+    .nameBlocks = nullptr, .paths = nullptr, .longNames = nullptr, .marks = nullptr,
+    .attributes = nullptr, .dates = nullptr, .times = nullptr, .sizes = nullptr,
+    .order = nullptr, .sortScratch = nullptr,
+    .capacity = 0, .entryCount = 0, .lineCount = 0, .fileCount = 0, .markedCount = 0,
+    .markedSize = 0, .sortKey = -1,
+    .cursorLine = 0, .topLine = 0, .bottomLine = 0, .windowSpan = -1,
 };
 
 // The real host names live in large chunks that are freed with the list, so
@@ -31,7 +34,7 @@ constexpr size_t NAME_CHUNK_TEXT = 64 * 1024;
 struct LongNameStore {
     NameChunk* newest;  // the chunk that takes the next name; null when none
 };
-static LongNameStore longNameStore = {nullptr};
+static LongNameStore longNameStore = {.newest = nullptr};
 
 // A block of 8 name records, blank-filled so that an unused record reads
 // as an empty name.

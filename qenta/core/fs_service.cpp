@@ -36,7 +36,8 @@ struct SearchHandles {
     std::vector<int> byLevel;  // open search of each nesting level, NO_SEARCH when none
     int lastUsed;              // the handle FindFirst or FindNext used last
 };
-SearchHandles searchHandles = {std::vector<int>(INITIAL_SEARCH_SLOTS, NO_SEARCH), NO_SEARCH};
+SearchHandles searchHandles = {.byLevel = std::vector<int>(INITIAL_SEARCH_SLOTS, NO_SEARCH),
+                                .lastUsed = NO_SEARCH};
 
 int& SlotOf(int level) {
     if (size_t(level) >= searchHandles.byLevel.size()) {

@@ -12,14 +12,8 @@
 #include "qenta/platform/host_text.h"
 #include "qenta/ui/screen.h"
 
-ListDisplay listDisplay = {
-    nullptr,  // rowTexts
-    0,        // slotCount
-    0,        // lastTop
-    0,        // cursorRow
-    0,        // shownTop
-    MARK_TOGGLE,  // markMode
-};
+ListDisplay listDisplay = {.rowTexts = nullptr, .slotCount = 0, .lastTop = 0, .cursorRow = 0,
+                           .shownTop = 0, .markMode = MARK_TOGGLE};
 
 namespace {
 

@@ -25,7 +25,10 @@
 #include "qenta/ui/screen.h"
 #include "qenta/ui/shown_path.h"
 
-LoaderState loader = {"", true, ReadListFile, 0, "", "", false, 0, 0, 0, false, HostMonotonicMs};
+LoaderState loader = {.searchPattern = "", .changeToFlag = true, .listFileReader = ReadListFile,
+                      .passedOver = 0, .firstPassedOver = "", .lastPassedOver = "",
+                      .stopped = false, .foundBefore = 0, .sinceCheck = 0, .nextProgress = 0,
+                      .progressShown = false, .clock = HostMonotonicMs};
 
 constexpr uint32_t ALL_ATTRIBUTES = 0x0037;
 // A path and one more name below it, the largest text a search builds.

@@ -16,7 +16,9 @@
 #include "qenta/ui/screen.h"
 #include "qenta/ui/thermometer.h"
 
-FileProgressState fileProgress = {false, false, false, 0, 0, 250, 250};
+FileProgressState fileProgress = {.inWindow = false, .stopped = false, .shown = false,
+                                   .startedMs = 0, .lastShownMs = 0, .quietMs = 250,
+                                   .intervalMs = 250};
 
 namespace {
 
@@ -26,7 +28,7 @@ struct ShownLevels {
     int files;  // half-rows of the file thermometer, -1 when not drawn
     int disk;   // of the disk thermometer
 };
-ShownLevels shownLevels = {-1, -1};
+ShownLevels shownLevels = {.files = -1, .disk = -1};
 
 void DrawTube(uint64_t value, uint64_t maximum, int column, int* shown) {
     int level = ThermometerLevel(value, maximum);

@@ -37,7 +37,7 @@ int StartFailure(int error) {
     }
 }
 
-ChildEnd lastChildEnd = {false, 0};
+ChildEnd lastChildEnd = {.signalled = false, .code = 0};
 
 // A child with job control of its own (an interactive shell) moves the
 // terminal to its own process group; one that crashed may not have given it

@@ -772,7 +772,9 @@ bool TermTakeResize() {
 }  // namespace
 
 const ConsoleBackend terminalConsole = {
-    "terminal",    TermOpen,    TermClose,     TermWriteText, TermFillCells,   TermScroll,
-    TermSetCursor, TermReadKey, TermFlushKeys, TermBeep,      TermWriteStdout, TermSuspend,
-    TermResume,    TermFlush,   TermTakeResize, TermWriteCells,
+    .name = "terminal", .open = TermOpen, .close = TermClose, .writeText = TermWriteText,
+    .fillCells = TermFillCells, .scroll = TermScroll, .setCursor = TermSetCursor,
+    .readKey = TermReadKey, .flushKeys = TermFlushKeys, .beep = TermBeep,
+    .writeStdout = TermWriteStdout, .suspend = TermSuspend, .resume = TermResume,
+    .flush = TermFlush, .takeResize = TermTakeResize, .writeCells = TermWriteCells,
 };

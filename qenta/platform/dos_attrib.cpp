@@ -76,7 +76,7 @@ struct XattrMemory {
     bool noGetxattrat;           // the kernel lacks getxattrat (before 6.13)
     int procFd;                  // 1 /proc/self/fd paths work, 0 not, -1 not tried
 };
-XattrMemory xattrMemory = {{}, false, -1};
+XattrMemory xattrMemory = {.without = {}, .noGetxattrat = false, .procFd = -1};
 
 bool KnownWithout(dev_t device) {
     for (dev_t d : xattrMemory.without) {

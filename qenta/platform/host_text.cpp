@@ -10,7 +10,7 @@
 #include <cstring>
 #include <cwchar>
 
-HostText hostText = {false};
+HostText hostText = {.utf8 = false};
 
 namespace {
 

@@ -165,7 +165,7 @@ struct TermKeyState {
     uint16_t shiftKeysHeld;  // SS_LEFT_SHIFT / SS_RIGHT_SHIFT, from their own reports
 };
 
-TermKeyState keyState = {false, 0};
+TermKeyState keyState = {.shiftedF11 = false, .shiftKeysHeld = 0};
 
 // Kitty key numbers (CSI number u) of the keys that are not characters.
 struct KittyKey {

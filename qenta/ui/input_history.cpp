@@ -7,7 +7,7 @@
 
 #include "qenta/ui/message.h"
 
-InputHistory inputHistory = {{0}, 0, 0};
+InputHistory inputHistory = {.text = {0}, .used = 0, .current = 0};
 
 // The longest entry the store can take: the entry, its NUL and the closing
 // NUL within the 256 bytes.

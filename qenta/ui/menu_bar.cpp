@@ -15,7 +15,7 @@ struct MenuBarState {
     int count;               // their number
 };
 
-static MenuBarState menuBar = {nullptr, 0};
+static MenuBarState menuBar = {.buttons = nullptr, .count = 0};
 
 // The room on row 1 between the corner cells; every button takes its label
 // plus a blank on either side.

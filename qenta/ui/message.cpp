@@ -28,7 +28,7 @@ struct EchoReader {
     bool pending;      // the scan code of the last key is still to be delivered
     uint8_t scanCode;  // that scan code
 };
-static EchoReader echoReader = {false, 0};
+static EchoReader echoReader = {.pending = false, .scanCode = 0};
 
 int AltLetterIndex(KeyCode key) {
     for (int letter = 0; letter < 26; ++letter) {

@@ -39,8 +39,12 @@ struct BoxChars {
     uint8_t top, bottom, left, right;
 };
 
-const BoxChars doubleFrame = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
-const BoxChars shadowFrame = {0xDA, 0xB7, 0xC0, 0xDB, 0xC4, 0xDC, 0xB3, 0xDB};
+const BoxChars doubleFrame = {.topLeft = 0xC9, .topRight = 0xBB, .bottomLeft = 0xC8,
+                              .bottomRight = 0xBC, .top = 0xCD, .bottom = 0xCD, .left = 0xBA,
+                              .right = 0xBA};
+const BoxChars shadowFrame = {.topLeft = 0xDA, .topRight = 0xB7, .bottomLeft = 0xC0,
+                              .bottomRight = 0xDB, .top = 0xC4, .bottom = 0xDC, .left = 0xB3,
+                              .right = 0xDB};
 
 // The masked shift state (0x4F) and the ShiftMode it names; every state not
 // listed is 0.

@@ -116,8 +116,9 @@ TEST_F(ImagerHostFiles, FreeBytesSettingIsASixtyFourBitCount) {
         setenv("IMAGER_FREE_BYTES", c.value, 1);
         FsAllocation a{};
         EXPECT_EQ(DosQFSInfo(0, dir.c_str(), &a), c.rc);
-        if (c.rc == NO_ERROR)
+        if (c.rc == NO_ERROR) {
             EXPECT_EQ(uint64_t(a.bytesPerSector) * a.availableUnits * a.sectorsPerUnit, c.bytes);
+        }
     }
     // Past 4 GiB a count is rounded down by less than a part in 2^31.
     setenv("IMAGER_FREE_BYTES", "18446744073709551615", 1);

@@ -192,9 +192,11 @@ bool MemTakeResize() {
 }  // namespace
 
 const ConsoleBackend memoryConsole = {
-    "memory",     MemOpen,   MemClose,     MemWriteText, MemFillCells,   MemScroll,
-    MemSetCursor, MemReadKey, MemFlushKeys, MemBeepOut,  MemWriteStdout, MemSuspend,
-    MemResume,    MemFlush,  MemTakeResize, MemWriteCells,
+    .name = "memory", .open = MemOpen, .close = MemClose, .writeText = MemWriteText,
+    .fillCells = MemFillCells, .scroll = MemScroll, .setCursor = MemSetCursor,
+    .readKey = MemReadKey, .flushKeys = MemFlushKeys, .beep = MemBeepOut,
+    .writeStdout = MemWriteStdout, .suspend = MemSuspend, .resume = MemResume, .flush = MemFlush,
+    .takeResize = MemTakeResize, .writeCells = MemWriteCells,
 };
 
 void MemConsoleInstall(int columns, int rows, bool colour) {

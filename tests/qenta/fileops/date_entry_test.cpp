@@ -178,7 +178,9 @@ TEST_F(DateEntry, DateArgumentTakesTheFirstWordAndHandsBackTheRest) {
         strcpy(buffer, c.argument);
         uint32_t date = 0;
         EXPECT_EQ(DateArgument(buffer, &date), c.ok);
-        if (c.ok) EXPECT_EQ(date, c.date);
+        if (c.ok) {
+            EXPECT_EQ(date, c.date);
+        }
         EXPECT_STREQ(buffer, c.rest);
     }
 }

@@ -230,7 +230,9 @@ TEST_F(TargetPath, MakeOneDirFailures) {
         PushKeys({c.key});
         EXPECT_EQ(MakeOneDir("C:\\NEW"), c.result);
         EXPECT_EQ(Trimmed(1), c.title);
-        if (c.row2[0] != 0) EXPECT_EQ(MemRowText(2, 2, int(strlen(c.row2))), c.row2);
+        if (c.row2[0] != 0) {
+            EXPECT_EQ(MemRowText(2, 2, int(strlen(c.row2))), c.row2);
+        }
         EXPECT_FALSE(IsDir(cRoot + "/NEW"));
         EXPECT_EQ(LastError, 0);
     }
