@@ -186,9 +186,9 @@ int DiskFree(int drive, uint64_t* bytes) {
 int CurDir(char* buffer, int drive) {
     for (;;) {
         LastError = HostQueryCurrentDir(drive, buffer, MAX_PATH_LENGTH + 1);
-        int answer = CriticalErrorCheck();
-        if (answer == 1) continue;
-        return answer == -1 ? 0 : 1;
+        CheckAnswer answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        return answer == CHECK_GIVE_UP ? 0 : 1;
     }
 }
 
@@ -390,9 +390,9 @@ int CheckDevice(int handle, const char* name, HostStream* stream) {
     for (;;) {
         int rc = HostHandleType(handle, &type);
         LastError = rc;
-        int answer = CriticalErrorCheck();
-        if (answer == 1) continue;
-        if (answer == -1 || rc != NO_ERROR || type == HANDTYPE_FILE) return 0;
+        CheckAnswer answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        if (answer == CHECK_GIVE_UP || rc != NO_ERROR || type == HANDTYPE_FILE) return 0;
         break;
     }
     if (stream != nullptr) {

@@ -92,9 +92,9 @@ int OpenList(const char* name, int* handle) {
     for (bool directory = kind == NODE_DIRECTORY; !directory;) {
         rc = HostOpenRead(name, &fd);
         LastError = rc;
-        int answer = CriticalErrorCheck();
-        if (answer == 1) continue;
-        if (answer == -1) return 1;
+        CheckAnswer answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        if (answer == CHECK_GIVE_UP) return 1;
         break;
     }
     if (rc != NO_ERROR) {
@@ -163,9 +163,9 @@ int FindListed(const char* path, FindRecord* record) {
     for (;;) {
         int rc = FindFirst(path, record, ALL_ATTRIBUTES);
         if (rc == 0) FindClose();
-        int answer = CriticalErrorCheck();
-        if (answer == 1) continue;
-        if (answer == -1) return -1;
+        CheckAnswer answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        if (answer == CHECK_GIVE_UP) return -1;
         return rc == 0 ? 1 : 0;
     }
 }

@@ -242,9 +242,9 @@ static int FirstEntry(const char* searchName, FindRecord* record, bool walk = fa
     for (;;) {
         int rc = FindFirst(searchName, record, mask);
         if (PassOver(rc, searchName)) return 1;
-        int answer = CriticalErrorCheck();
-        if (answer == 1) continue;
-        if (answer == -1) return -1;
+        CheckAnswer answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        if (answer == CHECK_GIVE_UP) return -1;
         return rc == 0 ? 0 : 1;
     }
 }

@@ -46,10 +46,10 @@ bool PutWithCheck(const char* path, uint32_t word, bool* gone) {
     *gone = false;
     for (;;) {
         if (PutAttrib(path, word) == 0) return true;
-        int check = CriticalErrorCheck();
-        if (check == 1) continue;
-        *gone = check == 2;
-        return check >= 0;
+        CheckAnswer check = CriticalErrorCheck();
+        if (check == CHECK_RETRY) continue;
+        *gone = check == CHECK_NOT_FOUND;
+        return check != CHECK_GIVE_UP;
     }
 }
 

@@ -194,9 +194,9 @@ void BuildTargetName(const CopyRun& run, int e, const char* source, char* target
 bool IsSameFile(const char* source, const char* targetName, bool* same) {
     for (;;) {
         *same = SameFile(source, targetName) != 0;
-        int check = CriticalErrorCheck();
-        if (check == 1) continue;
-        return check != -1;
+        CheckAnswer check = CriticalErrorCheck();
+        if (check == CHECK_RETRY) continue;
+        return check != CHECK_GIVE_UP;
     }
 }
 
@@ -206,9 +206,9 @@ int OpenTargetTelling(const char* target, bool* createPrompt, bool* exists) {
     int rc;
     for (;;) {
         rc = OpenCopyTarget(target, &handle, exists);
-        int check = CriticalErrorCheck();
-        if (check == 1) continue;
-        if (check == -1) return TARGET_CANNOT_OPEN;
+        CheckAnswer check = CriticalErrorCheck();
+        if (check == CHECK_RETRY) continue;
+        if (check == CHECK_GIVE_UP) return TARGET_CANNOT_OPEN;
         if (rc == NO_ERROR) return handle >= 0 ? handle : TARGET_NEW;
         switch (rc) {
             case ERROR_FILE_NOT_FOUND:
@@ -230,7 +230,7 @@ int OpenTargetTelling(const char* target, bool* createPrompt, bool* exists) {
                 }
                 // A directory that may not be written: the user hears it.
                 LastError = rc;
-                if (CriticalErrorCheck() == 1) continue;
+                if (CriticalErrorCheck() == CHECK_RETRY) continue;
                 return TARGET_CANNOT_OPEN;
             default:
                 return TARGET_CANNOT_OPEN;
@@ -240,10 +240,10 @@ int OpenTargetTelling(const char* target, bool* createPrompt, bool* exists) {
 
 // Step of the readonly question and the second open. STATUS_*.
 int OpenAfterQuestion(const CopyRun& run, const char* targetName, int* targetHandle) {
-    int answer = ConfirmReadonly(0, targetName, run.menuPosition, targetReadOnlyMenu,
-                                 readonlyTargetText);
-    if (answer == 1) return STATUS_SKIP;
-    if (answer == -1) return STATUS_END;
+    StepResult answer = ConfirmReadonly(0, targetName, run.menuPosition, targetReadOnlyMenu,
+                                        readonlyTargetText);
+    if (answer == STEP_SKIP) return STATUS_SKIP;
+    if (answer == STEP_STOP) return STATUS_END;
     for (;;) {
         bool exists = false;
         int r = OpenTargetTelling(targetName, run.createPrompt, &exists);
@@ -257,7 +257,7 @@ int OpenAfterQuestion(const CopyRun& run, const char* targetName, int* targetHan
         // user hears why instead of seeing the run end without a word.
         if (!exists) return STATUS_END;  // a directory that could not be made: said so
         LastError = ERROR_ACCESS_DENIED;
-        if (CriticalErrorCheck() != 1) return STATUS_END;
+        if (CriticalErrorCheck() != CHECK_RETRY) return STATUS_END;
     }
 }
 
@@ -329,7 +329,7 @@ int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
 
 // The copy itself. STATUS_*.
 int CopyStep(CopyRun& run, const char* source, const char* targetName, bool* again) {
-    int result;
+    StepResult result;
     BeginFileProgress(run.window);
     if (run.variant == COPY_DEVICE) {
         result = CopyToDevice(source, targetName);
@@ -347,7 +347,8 @@ int CopyStep(CopyRun& run, const char* source, const char* targetName, bool* aga
         return STATUS_SKIP;
     }
     if (result == STEP_CANCELLED) return STATUS_END;
-    return result;
+    if (result == STEP_DONE) return STATUS_GO;
+    return result == STEP_SKIP ? STATUS_SKIP : STATUS_END;
 }
 
 // After a file was copied: its mark, and for Backup its archive bit, in the
@@ -365,7 +366,7 @@ void AfterCopy(CopyRun& run, int e, const char* source) {
             fileList.attributes[e] = cleared;
             return;
         }
-        if (CriticalErrorCheck() != 1) return;
+        if (CriticalErrorCheck() != CHECK_RETRY) return;
     }
 }
 
@@ -377,9 +378,9 @@ int SourceStep(const char* source) {
     int rc;
     for (;;) {
         rc = CopySourceKind(source, &regular);
-        int check = CriticalErrorCheck();
-        if (check == 1) continue;
-        if (check == -1) return STATUS_END;
+        CheckAnswer check = CriticalErrorCheck();
+        if (check == CHECK_RETRY) continue;
+        if (check == CHECK_GIVE_UP) return STATUS_END;
         break;
     }
     if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) {

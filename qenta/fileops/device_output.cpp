@@ -29,7 +29,7 @@ void ShowPrinting(const char* device) {
 }
 
 // The result code of a print that answered rc, with its report.
-int PrintResult(int rc, const char* report, const char* device) {
+StepResult PrintResult(int rc, const char* report, const char* device) {
     if (rc == NO_ERROR) return STEP_DONE;
     if (rc == ERROR_COPY_STOPPED) return STEP_CANCELLED;
     char title[200];
@@ -47,7 +47,7 @@ int PrintResult(int rc, const char* report, const char* device) {
     return STEP_STOP;
 }
 
-int PrintOne(const char* source, const char* device) {
+StepResult PrintOne(const char* source, const char* device) {
     ShowPrinting(device);
     char report[160];
     return PrintResult(PrintFile(source, report, sizeof report), report, device);
@@ -55,14 +55,14 @@ int PrintOne(const char* source, const char* device) {
 
 // The bytes of the open file from where it stands on the terminal below the
 // full screen, then a key.
-int ShowHandleOnConsole(int handle) {
+StepResult ShowHandleOnConsole(int handle) {
     static char block[CON_BLOCK];
-    int result = STEP_DONE;
+    StepResult result = STEP_DONE;
     for (;;) {
         uint32_t got = 0;
         int rc = ReadFile(handle, block, CON_BLOCK, &got);
         if (rc != NO_ERROR) {
-            if (CriticalErrorCheck() == 1) continue;
+            if (CriticalErrorCheck() == CHECK_RETRY) continue;
             result = STEP_STOP;
             break;
         }
@@ -76,10 +76,10 @@ int ShowHandleOnConsole(int handle) {
     return result;
 }
 
-int ShowOnConsole(const char* source) {
+StepResult ShowOnConsole(const char* source) {
     int handle = OpenOrReport(source, OPEN_READ, 0);
     if (handle < 0) return STEP_STOP;
-    int result = ShowHandleOnConsole(handle);
+    StepResult result = ShowHandleOnConsole(handle);
     CloseFile(handle);
     LastError = 0;
     return result;
@@ -87,13 +87,13 @@ int ShowOnConsole(const char* source) {
 
 }  // namespace
 
-int CopyToDevice(const char* source, const char* device) {
+StepResult CopyToDevice(const char* source, const char* device) {
     // Of the four device names only CON begins with C.
     if (toupper(static_cast<unsigned char>(device[0])) == 'C') return ShowOnConsole(source);
     return PrintOne(source, device);
 }
 
-int HandleToDevice(int handle, const char* device) {
+StepResult HandleToDevice(int handle, const char* device) {
     if (toupper(static_cast<unsigned char>(device[0])) == 'C') {
         int64_t position = 0;
         SeekFile(handle, 0, 0, &position);

@@ -23,10 +23,10 @@ bool EraseOne(int variant, int entry) {
     char path[FULL_NAME_SIZE];
     EntryFullName(path, entry);
     if ((EntryAttrib(entry) & FILE_READONLY) != 0) {
-        int answer = ConfirmReadonly(0, path, ButtonColumn() + 641, readOnlyEraseMenu,
-                                     " - Marked file is Readonly!!");
-        if (answer == 1) return true;
-        if (answer < 0) return false;
+        StepResult answer = ConfirmReadonly(0, path, ButtonColumn() + 641, readOnlyEraseMenu,
+                                            " - Marked file is Readonly!!");
+        if (answer == STEP_SKIP) return true;
+        if (answer == STEP_STOP) return false;
     }
     int outcome = ERASE_KEPT;
     int result = variant == ERASE_SECURE ? SecureErase(path, &outcome) : EraseByDelete(path, &outcome);

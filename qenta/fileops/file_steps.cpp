@@ -1,7 +1,7 @@
 // The per-file steps shared by COPY, SUBCOPY, MOVE, ERASE, ATTRIBUTE and
 // LISTS. Each call to the file system is followed by the critical-error
-// check, and a call is repeated only on its answer 1 (Retry): the answer 2
-// (file not found) ends a repetition, so a file that stays missing cannot
+// check, and a call is repeated only on its answer CHECK_RETRY:
+// CHECK_NOT_FOUND ends a repetition, so a file that stays missing cannot
 // keep a step turning.
 #include "qenta/fileops/file_steps.h"
 
@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int CHECK_RETRY = 1;
-constexpr int CHECK_NOT_FOUND = 2;
-constexpr int CHECK_GIVE_UP = -1;
 
 constexpr uint32_t READONLY = 0x0001;
 constexpr CellPosition FULL_MENU_POSITION = Pos(12, 35);
@@ -61,7 +58,7 @@ void ShowPathTitle(const char* path, const char* text) {
 
 }  // namespace
 
-int CopyOneFile(const char* source, const char* target, bool append, bool copying) {
+StepResult CopyOneFile(const char* source, const char* target, bool append, bool copying) {
     ShowCopyProgress(target, copying);
     int rc = SystemCopy(source, target, append ? 1 : 0);
     if (rc == NO_ERROR) return STEP_DONE;
@@ -76,7 +73,7 @@ int CopyOneFile(const char* source, const char* target, bool append, bool copyin
         return EscPrompt("Diskette is Full, change diskettes") ? STEP_SKIP : STEP_AGAIN;
     }
     LastError = rc;
-    int answer = CriticalErrorCheck();
+    CheckAnswer answer = CriticalErrorCheck();
     if (answer == CHECK_GIVE_UP) return STEP_STOP;
     // Retry (or a freshly formatted diskette) means this file once more.
     if (answer == CHECK_RETRY) return STEP_AGAIN;
@@ -92,11 +89,11 @@ int CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target) {
 
 // Force: the word with its readonly bit inverted goes onto the path, with
 // the check's retry; 0 when it is there, else the step's answer.
-static int ForceAttributes(const char* path, int32_t attributes) {
+static StepResult ForceAttributes(const char* path, int32_t attributes) {
     for (;;) {
         int rc = PutAttrib(path, uint32_t(attributes) ^ READONLY);
         if (rc == NO_ERROR) return STEP_DONE;
-        int answer = CriticalErrorCheck();
+        CheckAnswer answer = CriticalErrorCheck();
         if (answer == CHECK_RETRY) continue;
         // A file that has gone in the meantime is simply not handled.
         if (answer == CHECK_NOT_FOUND) return STEP_SKIP;
@@ -104,8 +101,8 @@ static int ForceAttributes(const char* path, int32_t attributes) {
     }
 }
 
-int ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
-                    const int32_t* choices, const char* message) {
+StepResult ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
+                           const int32_t* choices, const char* message) {
     int32_t attributes = attributeWord != 0 ? attributeWord : GetAttrib(path);
     if (attributes == -1 || (uint32_t(attributes) & READONLY) == 0) return STEP_DONE;
     ErrorBeep();
@@ -120,7 +117,7 @@ int ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPo
 int OpenOrReport(const char* path, int flags, int mode) {
     int handle = -1;
     int rc;
-    int answer;
+    CheckAnswer answer;
     do {
         rc = OpenFile(path, flags, mode, &handle);
         answer = CriticalErrorCheck();
@@ -134,7 +131,7 @@ int OpenOrReport(const char* path, int flags, int mode) {
 }
 
 int DeleteWithRetry(const char* path) {
-    int answer;
+    CheckAnswer answer;
     do {
         // DeleteFile records a file in use (32) and leaves a missing file
         // and a refused delete unrecorded: those end here without a word.

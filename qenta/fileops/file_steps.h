@@ -15,11 +15,13 @@
 #include "qenta/ui/screen.h"
 
 // What one file's step tells the operation.
-constexpr int STEP_DONE = 0;       // done, go on with the next file
-constexpr int STEP_SKIP = 1;       // skip this file (it keeps its mark)
-constexpr int STEP_AGAIN = 2;      // handle the same file again
-constexpr int STEP_STOP = -1;      // end the operation
-constexpr int STEP_CANCELLED = 3;  // CopyOneFile: the user stopped the copy of this file
+enum StepResult : int {
+    STEP_STOP = -1,      // end the operation
+    STEP_DONE = 0,       // done, go on with the next file
+    STEP_SKIP = 1,       // skip this file (it keeps its mark)
+    STEP_AGAIN = 2,      // handle the same file again
+    STEP_CANCELLED = 3,  // CopyOneFile: the user stopped the copy of this file
+};
 
 // Copies source to target, replacing it, or appends source to target.
 // `copying` chooses the text on row 2: "Copying to  " (COPY, SUBCOPY) or
@@ -36,7 +38,7 @@ constexpr int STEP_CANCELLED = 3;  // CopyOneFile: the user stopped the copy of 
 // In every case but STEP_DONE the target is as it was before the call (a
 // replaced file keeps its old data, an append file its old length) and no
 // temporary file is left.
-int CopyOneFile(const char* source, const char* target, bool append, bool copying);
+StepResult CopyOneFile(const char* source, const char* target, bool append, bool copying);
 
 // The free-space test before a copy or move: 3 when size fits in freeSpace
 // (equal fits); else the question target + " will not fit, disk is near
@@ -50,12 +52,13 @@ int CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target);
 // The readonly question. attributeWord is the path's attribute word, or 0 to
 // read it here (GetAttrib). Not readonly, or not there: 0 without a
 // question. Readonly: a beep, path + message as the title, the three-item
-// menu `choices` at menuPosition: Bypass 1; Force 0 after the readonly bit
-// was inverted in the word and the word put on the path; Quit or Esc -1.
-// A Force that cannot change the attributes goes through the check: Retry
-// tries again, Continue answers -1, a file that has gone answers 1.
-int ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
-                    const int32_t* choices, const char* message);
+// menu `choices` at menuPosition: Bypass STEP_SKIP; Force STEP_DONE after
+// the readonly bit was inverted in the word and the word put on the path;
+// Quit or Esc STEP_STOP. A Force that cannot change the attributes goes
+// through the check: Retry tries again, Continue answers STEP_STOP, a file
+// that has gone answers STEP_SKIP.
+StepResult ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
+                           const int32_t* choices, const char* message);
 
 // Opens path with OPEN_* flags (host_file.h) and, for a file it creates,
 // permission mode; repeats while the check says Retry. The handle, or -1:

@@ -78,9 +78,9 @@ void ShowProgress(MoveRun& run) {
 // (Retry repeats the rename), anything else is shown. MOVE_AGAIN, MOVE_NEXT
 // or MOVE_END.
 int RenameFailed(int rc, const char* source) {
-    int check = CriticalErrorCheck();
-    if (check == 1) return MOVE_AGAIN;
-    if (check == -1) return MOVE_END;
+    CheckAnswer check = CriticalErrorCheck();
+    if (check == CHECK_RETRY) return MOVE_AGAIN;
+    if (check == CHECK_GIVE_UP) return MOVE_END;
     // Not a failure a copy could cure (the directory may not be written, the
     // file has gone): the file stays where it was, and the user is told.
     ShowTitle(NameText(source));
@@ -116,7 +116,7 @@ int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targe
     }
     if (!SourceIsFile(source)) return MOVE_END;
     BeginFileProgress(run.thermometer);
-    int result = CopyOneFile(source, targetName, false, false);
+    StepResult result = CopyOneFile(source, targetName, false, false);
     EndFileProgress();
     if (result == STEP_AGAIN) {
         run.redraw = true;
@@ -145,14 +145,14 @@ void RestoreSource(int entry, const char* source) {
 // The questions about a target that is there; MOVE_DONE to go ahead and
 // replace it.
 int AskAboutTarget(MoveRun& run, int entry, const char* source, const char* targetName) {
-    int answer = run.variant == MOVE_NORMAL
+    StepResult answer = run.variant == MOVE_NORMAL
         ? ConfirmReadonly(1, targetName, MenuPosition(run.variant), targetExistsMenu,
                           " - File has a target with same name!!")
         : ConfirmReadonly(0, targetName, MenuPosition(run.variant), targetReadOnlyMenu,
                           " - Target file exists and is ReadOnly!!");
-    if (answer == 0) return MOVE_DONE;
+    if (answer == STEP_DONE) return MOVE_DONE;
     RestoreSource(entry, source);
-    return answer == 1 ? MOVE_NEXT : MOVE_END_NOW;
+    return answer == STEP_SKIP ? MOVE_NEXT : MOVE_END_NOW;
 }
 
 // One marked entry. The rename that never replaces comes first: where the
@@ -175,10 +175,10 @@ int MoveOne(MoveRun& run, int entry) {
     // The readonly bit is the mode's and known from loading; the other bits
     // (read from the disk only when asked for) are not needed here.
     if ((fileList.attributes[entry] & FILE_READONLY) != 0) {
-        int answer = ConfirmReadonly(0, source, MenuPosition(run.variant), readOnlyMoveMenu,
-                                     " - Marked file is Readonly!!");
-        if (answer == 1) return MOVE_NEXT;
-        if (answer < 0) return MOVE_END_NOW;
+        StepResult answer = ConfirmReadonly(0, source, MenuPosition(run.variant),
+                                            readOnlyMoveMenu, " - Marked file is Readonly!!");
+        if (answer == STEP_SKIP) return MOVE_NEXT;
+        if (answer == STEP_STOP) return MOVE_END_NOW;
     }
     bool replace = false;
     for (;;) {

@@ -179,9 +179,9 @@ int RenameOne(const char* oldName, const char* newName, int entry) {
         // A drive that failed (not an existing name or a refused one, which
         // leave nothing pending) is reported first: Retry tries again, and
         // Continue gives RENAME up.
-        int check = CriticalErrorCheck();
-        if (check == 1) continue;
-        if (check == -1) return RENAME_STOP;
+        CheckAnswer check = CriticalErrorCheck();
+        if (check == CHECK_RETRY) continue;
+        if (check == CHECK_GIVE_UP) return RENAME_STOP;
         break;
     }
     char text[FULL_NAME_SIZE + PROMPT_FIELD_MAX + 48];

@@ -24,8 +24,6 @@ static_assert(TARGET_PATH_SIZE <= PATH_BUFFER_SIZE, "targets go through MakeFull
 
 namespace {
 
-constexpr int CHECK_RETRY = 1;
-constexpr int CHECK_GIVE_UP = -1;
 
 // A directory is made only where at least this much is free; below it the
 // diskette counts as full.
@@ -153,7 +151,7 @@ bool DriveCurrentDir(char* buffer, char drive) {
     int number = IsDriveLetter(drive) ? UpperLetter(drive) - 'A' + 1 : DRIVE_COUNT + 1;
     char dir[TARGET_PATH_SIZE] = "";
     int ok = CurDir(dir, number);
-    int answer;
+    CheckAnswer answer;
     while ((answer = CriticalErrorCheck()) == CHECK_RETRY) ok = CurDir(dir, number);
     if (!ok || answer == CHECK_GIVE_UP) {
         KeyMessage("Drive does not exist");
@@ -205,7 +203,7 @@ bool CheckTargetPath(char* target, bool* createPrompt) {
     length = strlen(target);
     if (length > 3 && target[length - 1] == '\\') target[length - 1] = 0;
     int rc;
-    int answer;
+    CheckAnswer answer;
     do {
         rc = SetCurDir(target);
         answer = CriticalErrorCheck();
@@ -266,7 +264,7 @@ bool CreatePath(char* path) {
 int MakeOneDir(const char* path) {
     int rc = MakeDir(path);
     if (rc == NO_ERROR) return 1;
-    int answer = CriticalErrorCheck();
+    CheckAnswer answer = CriticalErrorCheck();
     if (answer == CHECK_RETRY) return 0;
     if (answer == CHECK_GIVE_UP) return -1;
     // Before the free space: a level that is there already needs no room,

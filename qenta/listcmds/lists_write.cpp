@@ -24,9 +24,9 @@ int OpenScratchOrReport() {
         int handle = -1;
         LastError = HostOpenScratch(&handle);
         if (LastError == 0) return handle;
-        int answer = CriticalErrorCheck();
-        if (answer == 1) continue;
-        if (answer == 0) KeyMessage("Error, opening a file");
+        CheckAnswer answer = CriticalErrorCheck();
+        if (answer == CHECK_RETRY) continue;
+        if (answer == CHECK_NOTHING) KeyMessage("Error, opening a file");
         return -1;
     }
 }
@@ -66,7 +66,7 @@ void WriteListFile(const char* given, bool exList) {
         uint32_t written = 0;
         int rc = WriteFile(handle, text, length, &written);
         if (rc == 0 && written == length) continue;
-        if (CriticalErrorCheck() == 0) KeyMessage("List write error");
+        if (CriticalErrorCheck() == CHECK_NOTHING) KeyMessage("List write error");
         LastError = 0;
         break;
     }

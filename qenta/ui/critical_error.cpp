@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/os_errors.h"
 #include "qenta/base/fatal_exit.h"
 #include "qenta/config/options_block.h"
 #include "qenta/platform/text_format.h"
@@ -16,7 +17,6 @@ int32_t LastError = 0;
 
 // The format offer always formats drive A.
 static const char* const DRIVE_TEXT = " A:";
-constexpr int CODE_FILE_NOT_FOUND = 2;
 constexpr CellPosition MENU_POSITION = Pos(12, 35);
 
 // The choices of both menus, in menu order.
@@ -55,14 +55,14 @@ static const CriticalMessage* FindMessage(int code) {
     return nullptr;
 }
 
-// Asks for options to add, runs the format command and redraws; -1 when the
-// question is left with Esc.
-static int FormatDiskette() {
+// Asks for options to add, runs the format command and redraws; CHECK_GIVE_UP
+// when the question is left with Esc.
+static CheckAnswer FormatDiskette() {
     char question[80];
     FormatText(question, sizeof question,
                "Formatting options maybe added, press enter to format %s", DRIVE_TEXT);
     char added[PROMPT_FIELD_MAX + 2] = "";
-    if (PromptLine(added, question, 65, 0) < 0) return -1;
+    if (PromptLine(added, question, 65, 0) < 0) return CHECK_GIVE_UP;
     // The option comes from the executable file: cut at its slot.
     char program[STRING_OPTION_SIZE + 1];
     memcpy(program, options.FORMAT, STRING_OPTION_SIZE);
@@ -73,16 +73,16 @@ static int FormatDiskette() {
     RunCommandLine(command);
     HideCursor();
     RedrawScreen();
-    return 1;
+    return CHECK_RETRY;
 }
 
-int CriticalErrorCheck() {
-    if (LastError == 0) return 0;
+CheckAnswer CriticalErrorCheck() {
+    if (LastError == 0) return CHECK_NOTHING;
     int code = LastError;
     LastError = 0;
     FillCells(' ', 79, Attr(INPUT), Pos(2, 1));
     DrawBox(0, 0, 3, 79, Attr(INPUT));
-    if (code == CODE_FILE_NOT_FOUND) return 2;
+    if (code == ERROR_FILE_NOT_FOUND) return CHECK_NOT_FOUND;
 
     const CriticalMessage* message = FindMessage(code);
     char generic[48];
@@ -93,12 +93,12 @@ int CriticalErrorCheck() {
     int quit = canFormat ? 3 : 2;
 
     int choice = PullDownMenu(MENU_POSITION, menu, 0);
-    if (choice == CHOICE_RETRY) return 1;
+    if (choice == CHOICE_RETRY) return CHECK_RETRY;
     if (choice == quit) {
         ClearScreen();
         ExitProgram(-1);
     }
     if (canFormat && choice == CHOICE_FORMAT) return FormatDiskette();
     // Continue, or the menu left with Esc.
-    return -1;
+    return CHECK_GIVE_UP;
 }

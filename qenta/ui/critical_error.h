@@ -8,5 +8,11 @@
 // nothing is pending. The file-system services set it, the check takes it.
 extern int32_t LastError;
 
-// 0 nothing pending, 1 retry, 2 file not found, -1 give up; Quit ends the program.
-int CriticalErrorCheck();
+// What the check answers. Quit in its menu ends the program.
+enum CheckAnswer : int {
+    CHECK_GIVE_UP = -1,   // Continue or Esc in the report: the failure stands
+    CHECK_NOTHING = 0,    // nothing was pending
+    CHECK_RETRY = 1,      // Retry, or the diskette was formatted: repeat the call
+    CHECK_NOT_FOUND = 2,  // file not found, left to the caller without a report
+};
+CheckAnswer CriticalErrorCheck();
