@@ -11,6 +11,7 @@
 #include <string>
 
 #include "qenta/app/program_exit.h"
+#include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
 #include "qenta/config/profile_compiler.h"
 #include "qenta/config/user_profile.h"
@@ -57,10 +58,6 @@ void SetPrompt() {
     size_t room = PROMPT_ENTRY_MAX - strlen("PROMPT=");
     if (value.size() > room) value.resize(room);
     HostSetEnv("PROMPT", value.c_str());
-}
-
-static void UpperCase(char* text) {
-    for (; *text != 0; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
 }
 
 // An argument that cannot be taken is kept back for the screen: on the

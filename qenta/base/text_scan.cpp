@@ -1,6 +1,7 @@
 // Blank and word stepping over NUL-terminated command texts.
 #include "qenta/base/text_scan.h"
 
+#include <cctype>
 #include <cstring>
 
 const char* SkipBlanks(const char* p) {
@@ -24,4 +25,10 @@ char* SkipToken(char* p) { return const_cast<char*>(SkipToken(static_cast<const 
 void CutTrailingBlanks(char* text) {
     size_t length = strlen(text);
     while (length > 0 && text[length - 1] == ' ') text[--length] = 0;
+}
+
+bool HasText(const char* text) { return text != nullptr && *SkipBlanks(text) != 0; }
+
+void UpperCase(char* text) {
+    for (; *text != 0; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
 }

@@ -1,8 +1,9 @@
-// Positions in a command text: stepping over blanks and over one word. The
-// command interpreter reads command words with them; the profile reader and
-// the choice of a menu item by word read the same way. Only the blank
-// (character 32) separates words; a tilde has already been cut off by the
-// caller where it ends a command.
+// Positions in a command text: stepping over blanks and over one word, and
+// the few edits every reader of a typed text makes. The command interpreter
+// reads command words with them; the profile reader and the choice of a menu
+// item by word read the same way. Only the blank (character 32) separates
+// words; a tilde has already been cut off by the caller where it ends a
+// command.
 #pragma once
 
 // The first character at or after p that is not a blank.
@@ -18,3 +19,8 @@ const char* SkipToken(const char* p);
 // in the blank the editor keeps; on Linux that blank would be part of a file
 // name.
 void CutTrailingBlanks(char* text);
+// Whether text (which may be null) holds anything but blanks: a command's
+// argument that was given.
+bool HasText(const char* text);
+// Every letter of text in upper case, in place (names are matched that way).
+void UpperCase(char* text);

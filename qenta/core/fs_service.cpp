@@ -159,12 +159,19 @@ int IsRemove(int driveUnit) {
     return removable;
 }
 
-int DiskSize(int drive, uint64_t* bytes) {
+// Both figures of a drive; each caller keeps the one it asked for.
+static int DriveSpace(int drive, uint64_t* size, uint64_t* freeBytes) {
     uint64_t total = 0, available = 0;
     int rc = HostDiskSpace(DriveIndexOf(drive), &total, &available);
-    if (rc == NO_ERROR) *bytes = total;
-    return rc;
+    if (rc != NO_ERROR) return rc;
+    if (size != nullptr) *size = total;
+    if (freeBytes != nullptr) *freeBytes = available;
+    return NO_ERROR;
 }
+
+int DiskSize(int drive, uint64_t* bytes) { return DriveSpace(drive, bytes, nullptr); }
+
+int DiskFree(int drive, uint64_t* bytes) { return DriveSpace(drive, nullptr, bytes); }
 
 int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes, uint64_t* unit) {
     uint64_t total = 0, available = 0;
@@ -173,13 +180,6 @@ int PathSpace(const char* path, uint64_t* size, uint64_t* freeBytes, uint64_t* u
         *size = total;
         *freeBytes = available;
     }
-    return rc;
-}
-
-int DiskFree(int drive, uint64_t* bytes) {
-    uint64_t total = 0, available = 0;
-    int rc = HostDiskSpace(DriveIndexOf(drive), &total, &available);
-    if (rc == NO_ERROR) *bytes = available;
     return rc;
 }
 

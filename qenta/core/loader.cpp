@@ -10,6 +10,7 @@
 
 #include "common/os_errors.h"
 #include "qenta/base/fatal_exit.h"
+#include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
@@ -63,10 +64,6 @@ static bool CurrentDirOf(char letter, char* out) {
 }
 
 // ResolvePath.
-
-static void UpperCase(char* text) {
-    for (; *text != 0; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
-}
 
 static void ChangeBack(char letter, const char* saved) {
     char back[SEARCH_NAME_SIZE];

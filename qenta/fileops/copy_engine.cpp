@@ -52,7 +52,6 @@ constexpr uint32_t ARCHIVE_BIT = 0x0020;
 // The open's classes that have no name in the shared table.
 constexpr int ERROR_SHARING_BUFFER_EXCEEDED = 36;
 constexpr int ERROR_DEVICE_IN_USE = 99;
-constexpr int ERROR_INVALID_NAME = 123;
 constexpr char readonlyTargetText[] = " - Target exists and is READONLY!!";
 
 // One run of CopyMarkedFiles.
@@ -314,17 +313,16 @@ int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
     } else if (!TargetSpace(targetName, DriveOf(targetName), &diskSize, &freeSpace)) {
         return STATUS_GO;
     }
-    int answer = CheckFreeSpace(freeSpace, size, targetName);
-    if (answer == FITS) return STATUS_GO;
-    if (run.window && (answer == 0 || answer == 1)) {
-        DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
-    }
-    if (answer == 0) {
+    ProgressWindowView view = {.diskSize = run.diskSize, .drive = run.drive,
+                               .diskPart = run.diskPart};
+    StepResult step = FreeSpaceQuestion(freeSpace, size, targetName, run.window ? &view : nullptr);
+    if (step == STEP_DONE) return STATUS_GO;
+    if (step == STEP_AGAIN) {
         *again = true;
         run.redraw = true;
         return STATUS_SKIP;
     }
-    return answer == 1 ? STATUS_SKIP : STATUS_END;
+    return step == STEP_SKIP ? STATUS_SKIP : STATUS_END;
 }
 
 // The copy itself. STATUS_*.

@@ -81,10 +81,22 @@ StepResult CopyOneFile(const char* source, const char* target, bool append, bool
     return STEP_SKIP;
 }
 
-int CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target) {
+FreeSpaceAnswer CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target) {
     if (freeSpace >= size) return FITS;
     ShowPathTitle(target, " will not fit, disk is near full!");
-    return PullDownMenu(FULL_MENU_POSITION, targetFullMenu, 0);
+    return FreeSpaceAnswer(PullDownMenu(FULL_MENU_POSITION, targetFullMenu, 0));
+}
+
+StepResult FreeSpaceQuestion(uint64_t freeSpace, uint64_t size, const char* target,
+                             const ProgressWindowView* window) {
+    FreeSpaceAnswer answer = CheckFreeSpace(freeSpace, size, target);
+    if (answer == FITS) return STEP_DONE;
+    bool goesOn = answer == SPACE_RETRY || answer == SPACE_CONTINUE;
+    if (window != nullptr && goesOn) {
+        DrawProgressWindow(window->diskSize, window->drive, window->diskPart);
+    }
+    if (answer == SPACE_RETRY) return STEP_AGAIN;
+    return answer == SPACE_CONTINUE ? STEP_SKIP : STEP_STOP;
 }
 
 // Force: the word with its readonly bit inverted goes onto the path, with

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "qenta/fileops/progress_window.h"
 #include "qenta/ui/screen.h"
 
 // What one file's step tells the operation.
@@ -40,14 +41,27 @@ enum StepResult : int {
 // temporary file is left.
 StepResult CopyOneFile(const char* source, const char* target, bool append, bool copying);
 
-// The free-space test before a copy or move: 3 when size fits in freeSpace
-// (equal fits); else the question target + " will not fit, disk is near
-// full!" with Retry/Continue/Quit at row 12, column 35, and the choice 0
-// Retry, 1 Continue, 2 Quit, or -1 for Esc. Deletes nothing: the engine
-// creates no empty target before the copy, and a target of that name is the
-// user's old file (or the append file).
-constexpr int FITS = 3;
-int CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target);
+// The free-space test before a copy or move: FITS when size fits in
+// freeSpace (equal fits); else the question target + " will not fit, disk is
+// near full!" with Retry/Continue/Quit at row 12, column 35, and the choice.
+// Deletes nothing: the engine creates no empty target before the copy, and a
+// target of that name is the user's old file (or the append file).
+enum FreeSpaceAnswer : int {
+    SPACE_ESC = -1,
+    SPACE_RETRY = 0,
+    SPACE_CONTINUE = 1,
+    SPACE_QUIT = 2,
+    FITS = 3,
+};
+FreeSpaceAnswer CheckFreeSpace(uint64_t freeSpace, uint64_t size, const char* target);
+// The same test with what COPY and MOVE do with its answer: STEP_DONE when
+// the file fits; else STEP_AGAIN for Retry (the user made room or changed
+// the diskette: the operation draws its screen afresh and takes the file
+// again), STEP_SKIP for Continue, STEP_STOP for Quit or Esc. window: the
+// progress window under the question, drawn again after Retry and Continue,
+// where the run goes on; null when there is none.
+StepResult FreeSpaceQuestion(uint64_t freeSpace, uint64_t size, const char* target,
+                             const ProgressWindowView* window);
 
 // The readonly question. attributeWord is the path's attribute word, or 0 to
 // read it here (GetAttrib). Not readonly, or not there: 0 without a

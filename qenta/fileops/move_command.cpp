@@ -103,17 +103,15 @@ bool SourceIsFile(const char* source) {
 // the source.
 int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targetName) {
     ReadFree(run);
-    int answer = CheckFreeSpace(run.freeSpace, EntrySize(entry), targetName);
-    if (answer != FITS) {
-        if (run.thermometer && (answer == 0 || answer == 1)) {
-            DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
-        }
-        if (answer == 0) {
-            run.redraw = true;
-            return MOVE_AGAIN;
-        }
-        return answer == 1 ? MOVE_NEXT : MOVE_END_NOW;
+    ProgressWindowView view = {.diskSize = run.diskSize, .drive = run.drive,
+                               .diskPart = run.diskPart};
+    StepResult step = FreeSpaceQuestion(run.freeSpace, EntrySize(entry), targetName,
+                                        run.thermometer ? &view : nullptr);
+    if (step == STEP_AGAIN) {
+        run.redraw = true;
+        return MOVE_AGAIN;
     }
+    if (step != STEP_DONE) return step == STEP_SKIP ? MOVE_NEXT : MOVE_END_NOW;
     if (!SourceIsFile(source)) return MOVE_END;
     BeginFileProgress(run.thermometer);
     StepResult result = CopyOneFile(source, targetName, false, false);

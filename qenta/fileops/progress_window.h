@@ -25,6 +25,13 @@ constexpr int DISK_THERMOMETER_COLUMN = 28;
 // total, which is the list's markedCount now. drive: 1 for A:. No
 // thermometer and no processed number: UpdateProgress follows.
 void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart);
+// The figures a run's window was drawn with, for a step that puts it back
+// after a question covered it.
+struct ProgressWindowView {
+    uint64_t diskSize;
+    int drive;
+    bool diskPart;
+};
 // The file thermometer and the processed number; with diskPart also the free
 // space and the disk thermometer. attribute is that of the numbers (THERMB).
 void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint8_t attribute,

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/file_selection.h"
@@ -26,21 +27,6 @@
 namespace {
 
 constexpr int ANSWER_SIZE = 264;  // what Prompt may write
-
-bool HasText(const char* text) {
-    if (text == nullptr) return false;
-    while (*text == ' ') text++;
-    return *text != 0;
-}
-
-void TrimEnd(char* text) {
-    size_t n = strlen(text);
-    while (n > 0 && text[n - 1] == ' ') text[--n] = 0;
-}
-
-void UpperCase(char* text) {
-    for (; *text; text++) *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
-}
 
 // The text that came with the command, or the answer to the question; false
 // when the user cancelled.
@@ -133,7 +119,7 @@ void ClearAndMore(ListsRun* run, const char* given) {
 void ReadList(const char* given) {
     char name[ANSWER_SIZE];
     if (!TextOrAsk(given, name, "Enter filename to read list.", 75)) return;
-    TrimEnd(name);
+    CutTrailingBlanks(name);
     int before = fileList.lineCount;
     ReadListFile(name);
     char source[ANSWER_SIZE + 1];
@@ -152,7 +138,7 @@ void WriteList(const char* given, bool exList) {
         if (SelectFiles() != 0) return;
         if (Prompt(name, "Enter filename to create list.", 75, 1) != 1) return;
     }
-    TrimEnd(name);
+    CutTrailingBlanks(name);
     WriteListFile(name, exList);
     fileList.sortKey = -1;
 }

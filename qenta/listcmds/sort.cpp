@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
@@ -243,12 +244,6 @@ bool SortByComparator(int32_t* order, int count, SortComparator compare) {
     MergeSort(order, buffer, count, [compare](int32_t a, int32_t b) { return compare(&a, &b) < 0; });
     free(buffer);
     return true;
-}
-
-bool HasText(const char* text) {
-    if (text == nullptr) return false;
-    while (*text == ' ') text++;
-    return *text != 0;
 }
 
 }  // namespace

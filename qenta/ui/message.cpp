@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
 #include "qenta/platform/host_text.h"
 #include "qenta/platform/text_format.h"
@@ -212,9 +213,7 @@ static int AskLine(char* answer, int length, int upcase) {
     while (*text == ' ') ++text;
     strcpy(answer, text);
     HideCursor();
-    if (upcase) {
-        for (char* c = answer; *c; ++c) *c = static_cast<char>(toupper(static_cast<uint8_t>(*c)));
-    }
+    if (upcase) UpperCase(answer);
     return result;
 }
 
