@@ -1,6 +1,6 @@
 // The parts of the Linux floppy backend that need no drive: the error table
 // and the driver geometry for a parameter block.
-#include "drive_fixture.h"
+#include "tests/imager/platform/drive_fixture.h"
 
 #include <cerrno>
 

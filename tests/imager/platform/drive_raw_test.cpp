@@ -1,7 +1,7 @@
 // Regular files (and, by the same code, block devices other than floppy
 // drives) as a medium formatted in the geometry its size gives; and the
 // sysfs test that refuses fixed disks.
-#include "drive_fixture.h"
+#include "tests/imager/platform/drive_fixture.h"
 
 #include <sys/stat.h>
 

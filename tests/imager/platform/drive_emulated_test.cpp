@@ -1,7 +1,7 @@
 // The emulated drive answers the disk IOCtls as a diskette drive does: the
 // return codes of every condition it models, formatting, the parameter
 // blocks, byte access, and its state across opens.
-#include "drive_fixture.h"
+#include "tests/imager/platform/drive_fixture.h"
 
 #include "imager/platform/emulated_drive.h"
 

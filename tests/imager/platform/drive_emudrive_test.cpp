@@ -1,6 +1,6 @@
 // The emudrive command as users run it: making drives from images and
 // getting the bytes back, changing tracks, and refusing what cannot be.
-#include "drive_fixture.h"
+#include "tests/imager/platform/drive_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Drive letters to host paths, the choice of backend at open, and the
 // texts of the return codes.
-#include "drive_fixture.h"
+#include "tests/imager/platform/drive_fixture.h"
 
 namespace {
 

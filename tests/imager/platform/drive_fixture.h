@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "imager/platform/disk_io.h"
-#include "test_files.h"
+#include "tests/imager/test_files.h"
 
 class DriveTempDir : public ::testing::Test {
 protected:
