@@ -47,8 +47,17 @@ inline void TypeLine(const std::string& text) {
     MemPushKey(KEY_ENTER);
 }
 
+inline const OptionOverride COPY_OPTIONS[] = {
+    {&OptionsBlock::THERMO, 'Y'},     {&OptionsBlock::DISKSPACE, 'Y'},
+    {&OptionsBlock::SAFEMARK, 'Y'},   {&OptionsBlock::SETMARK, 0x10},
+    {&OptionsBlock::SAFECHAR, static_cast<char>(0xF1)}, {&OptionsBlock::CREATEDIRS, 'N'},
+    {&OptionsBlock::MARKBEFORE, 'Y'},
+};
+
 class CopyTest : public FileOpsTest {
 protected:
+    CopyTest() : FileOpsTest(COPY_OPTIONS) {}
+
     void SetUp() override {
         FileOpsTest::SetUp();
         setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot + ";E=" + cRoot).c_str(), 1);
@@ -60,13 +69,6 @@ protected:
         onPoll = nullptr;
         ASSERT_TRUE(AllocRowTexts(video.rows));
         LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
-        options.THERMO = 'Y';
-        options.DISKSPACE = 'Y';
-        options.SAFEMARK = 'Y';
-        options.SETMARK = 0x10;
-        options.SAFECHAR = static_cast<char>(0xF1);
-        options.CREATEDIRS = 'N';
-        options.MARKBEFORE = 'Y';
         // No watch over single files unless a test asks for it: its look
         // for Esc would take the keys scripted for the questions.
         fileProgress.quietMs = INT_MAX;

@@ -58,15 +58,12 @@ inline std::string Trimmed(int row, int column = 1, int count = 78) {
 
 class FileOpsTest : public DriveFixture {
 protected:
+    explicit FileOpsTest(std::span<const OptionOverride> overrides = {}) : DriveFixture(overrides) {}
+
     void SetUp() override {
         DriveFixture::SetUp();
-        savedOptions = options;
         InstallConsole();
         keyAction = KeyAction{};
-        LastError = 0;
-        HostFaultsClear();
-        hostCopyProgress = nullptr;
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         MemClearRecords();
     }
@@ -74,18 +71,11 @@ protected:
         // A test that leaves keys unread has asked fewer questions than it meant.
         EXPECT_EQ(MemKeyUnderruns(), 0);
         EXPECT_EQ(MemPendingKeys(), 0u);
-        options = savedOptions;
-        LastError = 0;
-        HostFaultsClear();
-        hostCopyProgress = nullptr;
         keyAction = KeyAction{};
-        ClearFileList();
         DriveFixture::TearDown();
     }
     // A file below D:'s host directory.
     std::string MakeDFile(const std::string& relative, const std::string& content) {
         return MakeFile("../d/" + relative, content);
     }
-
-    OptionsBlock savedOptions;
 };

@@ -26,8 +26,16 @@
 #include "tests/support/console_memory.h"
 #include "tests/support/small_fs.h"
 
+inline const OptionOverride OPS_OPTIONS[] = {
+    {&OptionsBlock::SHOWDIRS, 'N'},   {&OptionsBlock::SAFEMARK, 'Y'},
+    {&OptionsBlock::THERMO, 'N'},     {&OptionsBlock::DISKSPACE, 'N'},
+    {&OptionsBlock::CREATEDIRS, 'P'}, {&OptionsBlock::WINDOW, 'A'},
+};
+
 class OpsTest : public DriveFixture {
 protected:
+    OpsTest() : DriveFixture(OPS_OPTIONS) {}
+
     SmallFs other;  // E: when a test mounts it
 
     void SetUp() override {
@@ -39,14 +47,7 @@ protected:
         keyAction = KeyAction{};
         HostSetDefaultDisk(3);
         ASSERT_TRUE(AllocRowTexts(video.rows));
-        options.SHOWDIRS = 'N';
-        options.SAFEMARK = 'Y';
-        options.THERMO = 'N';
-        options.DISKSPACE = 'N';
-        options.CREATEDIRS = 'P';
-        options.WINDOW = 'A';
         listSource.SubtreeMode = 0;
-        ClearFileList();
         ASSERT_TRUE(CreateFileList());
         LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
         MemClearRecords();
@@ -54,9 +55,7 @@ protected:
 
     void TearDown() override {
         EXPECT_EQ(LastError, 0) << "an error was left pending";
-        HostFaultsClear();
         keyAction = KeyAction{};
-        ClearFileList();
         // The process may stand in a directory of E: (a search went there).
         if (chdir("/") != 0) ADD_FAILURE() << "chdir /";
         UnmountSmallFs(&other);
@@ -84,11 +83,6 @@ protected:
         }
         std::ofstream(path, std::ios::binary) << content;
         return path;
-    }
-
-    static bool Exists(const std::string& path) {
-        struct stat info;
-        return lstat(path.c_str(), &info) == 0;
     }
 
     // Loads the sources (OS/2 paths, blank-separated) into the list and marks

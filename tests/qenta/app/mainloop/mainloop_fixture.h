@@ -17,10 +17,9 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
 #include "qenta/listcmds/mark.h"
-#include "tests/support/console_memory.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
+#include "tests/support/fixture_base.h"
 
 constexpr uint16_t SHIFT_LEFT = 0x02, CAPS_LOCK = 0x40;
 
@@ -34,28 +33,23 @@ inline KeyCode Letter(char c) {
     return uint8_t(c);
 }
 
-inline void Keys(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) MemPushKey(k);
-}
+inline const OptionOverride MAIN_LOOP_OPTIONS[] = {
+    {&OptionsBlock::CENTERSCROLL, 'N'}, {&OptionsBlock::SCROLLBEEP, 'Y'},
+    {&OptionsBlock::ESCTOQUIT, 'Y'},    {&OptionsBlock::MARKBEFORE, 'N'},
+    {&OptionsBlock::LISTCHECK, 'N'},    {&OptionsBlock::WINDOW, 'A'},
+};
 
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public QentaTest {
 protected:
+    MainLoopTest() : QentaTest({.options = MAIN_LOOP_OPTIONS}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        options.CENTERSCROLL = 'N';
-        options.SCROLLBEEP = 'Y';
-        options.ESCTOQUIT = 'Y';
-        options.MARKBEFORE = 'N';
-        options.LISTCHECK = 'N';
-        options.WINDOW = 'A';
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
+        QentaTest::SetUp();
         ASSERT_TRUE(AllocRowTexts(video.rows));
         ASSERT_TRUE(CreateFileList());
         LayoutMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
         screenState.waitingForKey = true;
     }
-    void TearDown() override { ResetGlobalState(); }
 
     // n files FILE0000.DAT ..., the window at the top, the screen drawn.
     void AddFiles(int n) {
@@ -113,11 +107,6 @@ protected:
     int ScrollBeeps() {
         int n = 0;
         for (const MemBeep& beep : MemBeeps()) n += beep.frequency == 200;
-        return n;
-    }
-    int ErrorBeeps() {
-        int n = 0;
-        for (const MemBeep& beep : MemBeeps()) n += beep.frequency == 0;
         return n;
     }
 

@@ -18,6 +18,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/config/user_profile.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
 
@@ -40,15 +41,12 @@ struct Arguments {
 // the parent can match it.
 void DumpStdout() { fputs(MemStdout().c_str(), stderr); }
 
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public QentaTest {
 protected:
     void SetUp() override {
-        ResetGlobalState();
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
+        QentaTest::SetUp();
         MemClearRecords();
     }
-    void TearDown() override { ResetGlobalState(); }
 
     void Parse(std::vector<std::string> words) {
         Arguments arguments(std::move(words));

@@ -11,6 +11,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
 
@@ -37,16 +38,13 @@ std::string RecordName(int entry) {
     return EntryRecordName(buffer, entry);
 }
 
-class FileListTest : public ::testing::Test {
+class FileListTest : public QentaTest {
 protected:
     void SetUp() override {
-        ResetGlobalState();
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
+        QentaTest::SetUp();
         ASSERT_TRUE(CreateFileList());
         MemClearRecords();
     }
-    void TearDown() override { ResetGlobalState(); }
 
     // count entries NAME0000.DAT ... from one directory search.
     void AddNumbered(int count, const char* dir = "C:\\DATA") {

@@ -4,28 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/console_memory.h"
-#include "qenta/platform/drive_map.h"
-#include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
-
-// The whole content of a host file ("" when it cannot be read).
-inline std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+#include "tests/support/fixture_base.h"
 
 // The names in a host directory, dot files included (a temporary name
 // left behind shows here).
@@ -49,33 +35,20 @@ inline std::string Pattern(size_t size) {
     return data;
 }
 
-class DriveFixture : public ::testing::Test {
+// C: and D: over temporary directories, the process in C:'s; messages and
+// fatal texts go to the in-memory screen.
+class DriveFixture : public QentaTest {
 protected:
-    std::string root;   // holds the two drives
+    explicit DriveFixture(std::span<const OptionOverride> overrides = {})
+        : QentaTest({.options = overrides, .drives = "CD"}) {}
+
     std::string cRoot;  // host directory of C:
     std::string dRoot;  // host directory of D:
 
     void SetUp() override {
-        ResetGlobalState();
-        char pattern[] = "/tmp/qenta_fs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        cRoot = root + "/c";
-        dRoot = root + "/d";
-        mkdir(cRoot.c_str(), 0755);
-        mkdir(dRoot.c_str(), 0755);
-        setenv("QENTA_DRIVES", ("C=" + cRoot + ";D=" + dRoot).c_str(), 1);
-        ASSERT_EQ(chdir(cRoot.c_str()), 0);
-        DriveMapInit();
-        // Messages and fatal texts go to the in-memory screen.
-        MemConsoleInstall();
-        VideoInit();
-    }
-
-    void TearDown() override {
-        if (chdir("/") != 0) return;
-        std::string command = "chmod -R u+w '" + root + "' && rm -rf '" + root + "'";
-        if (system(command.c_str()) != 0) ADD_FAILURE() << "cleanup of " << root;
+        QentaTest::SetUp();
+        cRoot = DriveRoot('C');
+        dRoot = DriveRoot('D');
     }
 
     // Makes a file with the given content below C:'s host directory.

@@ -22,32 +22,23 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_file.h"
 #include "qenta/core/loader.h"
-#include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "tests/support/list_lines.h"
-#include "tests/support/death_test_dir.h"
-#include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
 
-class LoadingTest : public ::testing::Test {
+inline const OptionOverride LOADING_OPTIONS[] = {{&OptionsBlock::SHOWDIRS, 'N'}};
+
+class LoadingTest : public QentaTest {
 protected:
+    LoadingTest() : QentaTest({.options = LOADING_OPTIONS, .drives = "CD"}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        char pattern[] = "/tmp/qenta-load-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-        RemoveInDeathTestChild(root);
+        QentaTest::SetUp();
         BuildTree();
-        std::string map = "C=" + root + "/c;D=" + root + "/d";
-        setenv("QENTA_DRIVES", map.c_str(), 1);
-        DriveMapInit();
         ASSERT_EQ(0, HostSetDefaultDisk(3));
         ASSERT_EQ(0, HostSetCurrentDir("C:\\WORK"));
         ASSERT_EQ(0, HostSetCurrentDir("D:\\WORK"));
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
-        options.SHOWDIRS = 'N';
         listSource.SubtreeMode = 0;
         strcpy(listSource.SortSpec, "DD");
         loader.changeToFlag = false;
@@ -58,9 +49,7 @@ protected:
         EXPECT_EQ(0, HostOpenSearches());
         EXPECT_EQ(0, HostWalkDirectories());  // a load lets its directories go, however it ended
         EXPECT_EQ(0, fsService.searchDepth);
-        ResetGlobalState();
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        QentaTest::TearDown();
     }
 
     // C:  ROOT.TXT README .HIDDEN
@@ -100,6 +89,4 @@ protected:
     static bool NoFilesShown() {
         return MemRowText(1).find("No files!!") != std::string::npos;
     }
-
-    std::string root;
 };

@@ -37,7 +37,7 @@ protected:
     std::vector<std::vector<std::string>> Calls() {
         std::vector<std::vector<std::string>> calls;
         if (!Exists(log)) return calls;
-        std::string text = ReadFile(log);
+        std::string text = Content(log);
         std::vector<std::string> tokens;
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\0', at);

@@ -26,20 +26,14 @@
 #include "qenta/core/list_file.h"
 #include "qenta/core/loader.h"
 #include "qenta/listcmds/mark.h"
-#include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "tests/support/list_lines.h"
-#include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/ui/input_history.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
 
-
-inline void Keys(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) MemPushKey(k);
-}
 inline void Type(const std::string& text) {
     for (char c : text) MemPushKey(static_cast<KeyCode>(0x1E00 | static_cast<uint8_t>(c)));
 }
@@ -68,32 +62,24 @@ private:
     bool had_ = false;
 };
 
-class ListCommandTest : public ::testing::Test {
+inline const OptionOverride LIST_COMMAND_OPTIONS[] = {
+    {&OptionsBlock::SHOWDIRS, 'N'},   {&OptionsBlock::LISTCHECK, 'N'},
+    {&OptionsBlock::MARKBEFORE, 'Y'}, {&OptionsBlock::MENUTOSTAY, 'N'},
+    {&OptionsBlock::QUICKDOS, 'N'},   {&OptionsBlock::SAFEMARK, 'Y'},
+    {&OptionsBlock::THERMO, 'N'},
+};
+
+class ListCommandTest : public QentaTest {
 protected:
+    ListCommandTest() : QentaTest({.options = LIST_COMMAND_OPTIONS, .drives = "C"}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        savedOptions = options;
-        char pattern[] = "/tmp/qenta-listcmds-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-        mkdir((root + "/c").c_str(), 0755);
-        std::string map = "C=" + root + "/c";
-        setenv("QENTA_DRIVES", map.c_str(), 1);
-        DriveMapInit();
+        QentaTest::SetUp();
         ASSERT_EQ(0, HostSetDefaultDisk(3));
         ASSERT_EQ(0, HostSetCurrentDir("C:\\"));
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
         ASSERT_TRUE(AllocRowTexts(video.rows));
         // Month-day-year and a 24-hour clock, as the list shows them.
         fsService.countryInfo = {'/', ':', ',', '1', '0'};
-        options.SHOWDIRS = 'N';
-        options.LISTCHECK = 'N';
-        options.MARKBEFORE = 'Y';
-        options.MENUTOSTAY = 'N';
-        options.QUICKDOS = 'N';
-        options.SAFEMARK = 'Y';
-        options.THERMO = 'N';
         listSource.SubtreeMode = 0;
         listSource.SortSpec[0] = 0;
         listSource.RefreshString[0] = 0;
@@ -109,11 +95,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(0, HostOpenSearches());
         EXPECT_EQ(0, HostWalkDirectories());
-        ClearFileList();
-        options = savedOptions;
-        for (MenuBarButton& button : menuBarButtons) button.handler = nullptr;
-        std::string command = "chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        QentaTest::TearDown();
     }
 
     // The host path of a name on C:.
@@ -125,16 +107,6 @@ protected:
              slash++)
             mkdir(path.substr(0, slash).c_str(), 0755);
         std::ofstream(path, std::ios::binary) << content;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static bool Exists(const std::string& path) {
-        struct stat info;
-        return lstat(path.c_str(), &info) == 0;
     }
 
     // Loads a source string as LISTS does (appending to RefreshString).
@@ -161,7 +133,4 @@ protected:
             if (MemRowText(row).find(text) != std::string::npos) return true;
         return false;
     }
-
-    std::string root;
-    OptionsBlock savedOptions;
 };

@@ -124,9 +124,9 @@ TEST_F(ListsTest, WriteListAndExListByteForByte) {
     MarkLine(1);
     MarkLine(0);
     Lists("WRITE C:\\OUT.LST");
-    EXPECT_EQ(lines[0] + "\r\n" + lines[1] + "\r\n", ReadFile(Host("OUT.LST")));
+    EXPECT_EQ(lines[0] + "\r\n" + lines[1] + "\r\n", Content(Host("OUT.LST")));
     Lists("EXLIST C:\\OUT.EX");
-    std::string ex = ReadFile(Host("OUT.EX"));
+    std::string ex = Content(Host("OUT.EX"));
     char row[200];
     BuildRowText(row, 0);
     ASSERT_EQ(31u, strlen(row));
@@ -143,7 +143,7 @@ TEST_F(ListsTest, WriteListAndExListByteForByte) {
     // No marked entries: an empty file.
     Lists("WRITE C:\\EMPTY.LST");
     EXPECT_TRUE(Exists(Host("EMPTY.LST")));
-    EXPECT_EQ("", ReadFile(Host("EMPTY.LST")));
+    EXPECT_EQ("", Content(Host("EMPTY.LST")));
 }
 
 TEST_F(ListsTest, AListWrittenToThePrinterReachesItsCommand) {
@@ -157,7 +157,7 @@ TEST_F(ListsTest, AListWrittenToThePrinterReachesItsCommand) {
         unlink(printed.c_str());
         Lists(std::string("WRITE ") + device);
         // The print command has been waited for: its output is complete.
-        EXPECT_EQ(Lines()[0] + "\r\n", ReadFile(printed)) << device;
+        EXPECT_EQ(Lines()[0] + "\r\n", Content(printed)) << device;
         EXPECT_FALSE(Exists(Host("PRN")) || Exists(Host("PRN:")) || Exists(Host("LPT1")));
     }
     // CON: below the full screen, then a key.
@@ -180,7 +180,7 @@ TEST_F(ListsTest, WriteWithoutANameSelectsThenAsks) {
     Type("C:\\ASKED.LST");
     Keys({KEY_ENTER});
     Lists("WRITE");
-    EXPECT_EQ(Lines()[0] + "\r\n", ReadFile(Host("ASKED.LST")));
+    EXPECT_EQ(Lines()[0] + "\r\n", Content(Host("ASKED.LST")));
 }
 
 TEST_F(ListsTest, AFailingWriteKeepsTheLinesBeforeIt) {
@@ -192,7 +192,7 @@ TEST_F(ListsTest, AFailingWriteKeepsTheLinesBeforeIt) {
     hostFaults.callPasses[CALL_WRITE] = 1;
     Keys({KEY_ESC, KEY_ENTER});  // the critical-error report, given up
     Lists("WRITE C:\\PART.LST");
-    EXPECT_EQ(Lines()[0] + "\r\n", ReadFile(Host("PART.LST")));
+    EXPECT_EQ(Lines()[0] + "\r\n", Content(Host("PART.LST")));
     EXPECT_EQ(0, LastError);
 }
 

@@ -18,7 +18,7 @@ protected:
         chmod(path.c_str(), 0755);
         return path;
     }
-    std::string Ran() { return Exists(root + "/ran") ? ReadFile(root + "/ran") : ""; }
+    std::string Ran() { return Exists(root + "/ran") ? Content(root + "/ran") : ""; }
 };
 
 TEST_F(ShellRefresh, TheQuestionAndItsEscape) {

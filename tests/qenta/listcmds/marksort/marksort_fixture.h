@@ -13,9 +13,8 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
-#include "tests/support/console_memory.h"
 #include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
+#include "tests/support/fixture_base.h"
 
 
 // The KeyCode of a typed letter as the US layout gives it.
@@ -32,21 +31,21 @@ constexpr uint32_t PackDate(int year, int month, int day) {
 }
 constexpr uint32_t PackTime(int hour, int minute) { return minute << 5 | hour << 11; }
 
-class MarkSortTest : public ::testing::Test {
+inline const OptionOverride MARK_SORT_OPTIONS[] = {
+    {&OptionsBlock::SETMARK, 0x10},   {&OptionsBlock::SAFECHAR, static_cast<char>(0xF1)},
+    {&OptionsBlock::SAFEMARK, 'Y'},   {&OptionsBlock::MENUTOSTAY, 'N'},
+    {&OptionsBlock::THERMO, 'N'},
+};
+
+class MarkSortTest : public QentaTest {
 protected:
+    MarkSortTest() : QentaTest({.options = MARK_SORT_OPTIONS}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
+        QentaTest::SetUp();
         ASSERT_TRUE(CreateFileList());
-        options.SETMARK = 0x10;
-        options.SAFECHAR = static_cast<char>(0xF1);
-        options.SAFEMARK = 'Y';
-        options.MENUTOSTAY = 'N';
-        options.THERMO = 'N';
         MemClearRecords();
     }
-    void TearDown() override { ResetGlobalState(); }
 
     struct File {
         const char* name;
@@ -131,9 +130,6 @@ protected:
         }
         EXPECT_EQ(fileList.markedCount, count);
         EXPECT_EQ(fileList.markedSize, size);
-    }
-    static void Keys(std::initializer_list<KeyCode> keys) {
-        for (KeyCode k : keys) MemPushKey(k);
     }
 
     char* pathSlot = nullptr;

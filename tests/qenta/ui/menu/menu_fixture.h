@@ -9,10 +9,9 @@
 #include <string>
 
 #include "qenta/config/options_block.h"
-#include "tests/support/console_memory.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
+#include "tests/support/fixture_base.h"
 
 // Role letters of the attribute pictures; '.' is a cell nothing wrote.
 inline char RoleLetter(uint8_t attribute) {
@@ -32,33 +31,21 @@ inline std::string RowRoles(int row, int column = 0, int count = 80) {
     return roles;
 }
 
-// A picture row made of runs: Runs({{5, 'd'}, {4, 'c'}}) is "dddddcccc".
-inline std::string Runs(std::initializer_list<std::pair<int, char>> runs) {
-    std::string s;
-    for (auto [n, c] : runs) s.append(n, c);
-    return s;
-}
+inline const OptionOverride MENU_OPTIONS[] = {
+    {&OptionsBlock::WINDOW, 'A'},
+    {&OptionsBlock::SHADOWBOXES, 'N'},
+};
 
-class MenuScreen : public ::testing::Test {
+class MenuScreen : public QentaTest {
 protected:
+    MenuScreen() : QentaTest({.options = MENU_OPTIONS, .distinctRoles = true}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        for (int r = 0; r < ATTR_ROLE_COUNT; r++) options.colourAttributes[r] = 0x20 + r;
-        options.WINDOW = 'A';
-        options.SHADOWBOXES = 'N';
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
+        QentaTest::SetUp();
         // Something in every cell of the message area, to see what is blanked.
         for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
         MemClearRecords();
     }
-    void TearDown() override { ResetGlobalState(); }
-
-    // Keys for the next GetKey calls.
-    static void Keys(std::initializer_list<KeyCode> keys) {
-        for (KeyCode k : keys) MemPushKey(k);
-    }
-
 };
 
 // The KeyCode of a typed letter or digit (scan code of the US layout).

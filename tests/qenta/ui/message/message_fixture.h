@@ -14,18 +14,14 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
-#include "tests/support/console_memory.h"
 #include "qenta/ui/input_history.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
-#include "tests/support/state_reset.h"
+#include "tests/support/fixture_base.h"
 
 // A typed character (the scan code does not matter to the editor).
 inline KeyCode Char(char c) { return 0x1E00 | static_cast<uint8_t>(c); }
 
-inline void Keys(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) MemPushKey(k);
-}
 inline void Type(const std::string& text) {
     for (char c : text) MemPushKey(Char(c));
 }
@@ -50,15 +46,15 @@ inline int RecordingReadKey(ConsoleKey* key, bool wait) {
 }
 inline ConsoleBackend recordingConsole;
 
-class MessageTest : public ::testing::Test {
+inline const OptionOverride MESSAGE_OPTIONS[] = {{&OptionsBlock::SHADOWBOXES, 'N'}};
+
+class MessageTest : public QentaTest {
 protected:
+    MessageTest() : QentaTest({.options = MESSAGE_OPTIONS, .distinctRoles = true}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        for (int r = 0; r < ATTR_ROLE_COUNT; r++) options.colourAttributes[r] = 0x20 + r;
-        options.SHADOWBOXES = 'N';
+        QentaTest::SetUp();
         memset(options.altCommands, 0, sizeof options.altCommands);
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
         recordingConsole = memoryConsole;
         recordingConsole.readKey = RecordingReadKey;
         console = &recordingConsole;
@@ -70,17 +66,10 @@ protected:
         for (int row = 0; row < 4; row++) FillCells('x', 80, 0x07, Pos(row, 0));
         MemClearRecords();
     }
-    void TearDown() override { ResetGlobalState(); }
 
     static void SetAltSlot(int letter, const char* text) {
         strncpy(options.altCommands[letter], text, COMMAND_SLOT_SIZE - 1);
     }
-    static int ErrorBeeps() {
-        int n = 0;
-        for (const MemBeep& beep : MemBeeps()) n += beep.frequency == 0;
-        return n;
-    }
-
 };
 
 // Row text as the frame shows it: '+' corners, '=' top and bottom edges,
@@ -107,11 +96,4 @@ inline std::string RowAttributes(int row, int column = 0, int count = 80) {
         roles += a == Attr(INPUT) ? 'I' : a == 0x07 ? 'x' : '?';
     }
     return roles;
-}
-
-// A row built of runs of one character.
-inline std::string Runs(std::initializer_list<std::pair<int, char>> runs) {
-    std::string s;
-    for (auto [n, c] : runs) s.append(n, c);
-    return s;
 }

@@ -16,6 +16,7 @@
 #include "qenta/core/list_display.h"
 #include "qenta/platform/console.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
 
@@ -123,13 +124,10 @@ TEST_F(ChildProgram, AProgramThatIsNotExecutableCountsAsNotFound) {
     EXPECT_NE(MemRowText(1).find("CMD.EXE can not be found"), std::string::npos);
 }
 
-class RedrawAfterResize : public ::testing::Test {
+class RedrawAfterResize : public QentaTest {
 protected:
     void SetUp() override {
-        ResetGlobalState();
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
-        ClearFileList();
+        QentaTest::SetUp();
         ASSERT_TRUE(CreateFileList());
         for (int i = 0; i < 60; i++) {
             FindRecord record{};
@@ -141,7 +139,6 @@ protected:
         }
         fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
     }
-    void TearDown() override { ResetGlobalState(); }
 
     void View(int top, int bottom, int cursor) {
         fileList.topLine = top;

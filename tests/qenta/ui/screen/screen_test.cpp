@@ -10,19 +10,14 @@
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
 
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public QentaTest {
 protected:
-    void SetUp() override {
-        ResetGlobalState();
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
-    }
-    void TearDown() override { ResetGlobalState(); }
 
     // Fills the whole screen with one cell so that a test sees what a call
     // left alone.
