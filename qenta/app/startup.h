@@ -14,7 +14,7 @@ struct StartupState {
     // The command-line arguments after the program name, upper-cased, each
     // followed by one blank.
     char SourceString[SOURCE_STRING_MAX + 1];
-    // The text that the main loop's exit question and COMMAND keep between uses.
+    // The answer field of the main loop's exit question, kept between uses.
     char exitQuestionText[QUESTION_TEXT_SIZE];
     // The arguments that ParseCommandLine could not take (too long for a
     // path or for the source string): how many, and the first of them, for
@@ -26,16 +26,18 @@ struct StartupState {
 extern StartupState startup;
 
 // Connects the layers below to the ones above them: the allocator's
-// shortage report (the messages), the screen's full redraw (the list
-// display) and the commands' selection step (the main loop). Start-up calls
-// it first; so does every test set-up.
+// shortage report (the messages), the screen's full redraw (the app's
+// redraw of the main screen) and shift mark (the list display), and the
+// commands' selection step (the main loop). Start-up calls it first; so
+// does every test set-up, through ResetGlobalState.
 void InstallLayerHooks();
 
 // Program entry (main.cpp calls it); returns only through ExitProgram.
 int QentaMain(int argc, char** argv);
 
-// Fills sourceString (SourceString at start-up) and sets SubtreeMode and
-// SortSpec; does not return when it shows the usage text or runs /PROFILE.
+// Fills sourceString (SourceString at start-up) and sets listSource's
+// SubtreeMode and SortSpec; does not return when it shows the usage text or
+// runs /PROFILE.
 void ParseCommandLine(int argumentCount, char** arguments, char* sourceString);
 // Says on the screen which arguments were left out, and waits for a key.
 void ReportLeftOutArguments();
