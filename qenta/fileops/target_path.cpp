@@ -15,6 +15,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
 #include "qenta/platform/drive_map.h"
+#include "qenta/platform/path_resolve.h"
 #include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
@@ -34,15 +35,6 @@ constexpr uint64_t DIRECTORY_ROOM = 2048;
 constexpr size_t QUESTION_PATH_ROOM = 77 - 9 - 32;
 
 const char* const deviceNames[] = {"prn:", "con:", "lpt1:", "lpt2:"};
-
-bool SameIgnoringCase(const char* a, const char* b) {
-    for (; *a != 0 && *b != 0; a++, b++) {
-        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 char UpperLetter(char c) { return static_cast<char>(toupper(static_cast<unsigned char>(c))); }
 
@@ -128,7 +120,7 @@ bool CreateDirsAsk() { return options.CREATEDIRS == 'P'; }
 
 bool IsDeviceName(char* name) {
     for (const char* device : deviceNames) {
-        if (SameIgnoringCase(name, device)) {
+        if (SameNameIgnoringCase(name, device)) {
             name[strlen(name) - 1] = 0;
             return true;
         }

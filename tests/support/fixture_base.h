@@ -38,6 +38,18 @@ inline void Keys(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) MemPushKey(k);
 }
 
+// The KeyCode of a typed letter or digit (scan code of the US layout);
+// another character as its byte alone.
+inline KeyCode Letter(char c) {
+    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";
+    char lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    if (c >= '1' && c <= '9') return KeyCode((0x02 + c - '1') << 8 | c);
+    for (int i = 0; i < int(sizeof rows); i++) {
+        if (rows[i] == lower) return KeyCode((0x10 + i) << 8 | uint8_t(c));
+    }
+    return uint8_t(c);
+}
+
 // A row built of runs of one character: Runs({{5, 'd'}, {4, 'c'}}) is
 // "dddddcccc".
 inline std::string Runs(std::initializer_list<std::pair<int, char>> runs) {

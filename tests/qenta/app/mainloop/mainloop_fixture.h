@@ -23,16 +23,6 @@
 
 constexpr uint16_t SHIFT_LEFT = 0x02, CAPS_LOCK = 0x40;
 
-// The KeyCode of a typed letter (scan code of the US layout).
-inline KeyCode Letter(char c) {
-    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";
-    char lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    for (int i = 0; i < int(sizeof rows); i++) {
-        if (rows[i] == lower) return (0x10 + i) << 8 | uint8_t(c);
-    }
-    return uint8_t(c);
-}
-
 inline const OptionOverride MAIN_LOOP_OPTIONS[] = {
     {&OptionsBlock::CENTERSCROLL, 'N'}, {&OptionsBlock::SCROLLBEEP, 'Y'},
     {&OptionsBlock::ESCTOQUIT, 'Y'},    {&OptionsBlock::MARKBEFORE, 'N'},

@@ -132,7 +132,7 @@ TEST_F(Marking, AWordThatNamesNoVariantShowsTheMenu) {
 
 TEST_F(Marking, TheMenuRunsTheVariantChosenWithTheCursor) {
     AddMixedList();
-    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, LetterKey('c')});
+    Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, Letter('c')});
     char argument[] = "";
     MarkCommand(argument);
     EXPECT_EQ(States(), "M.S*.MS");  // Inverse, and not the Clear after it
@@ -144,7 +144,7 @@ TEST_F(Marking, MenuToStayShowsTheMenuUntilQuitOrEscape) {
     options.MENUTOSTAY = 'Y';
     AddFiles({{"A.TXT", 1, 0, 'M'}, {"B.TXT", 2, 0, '.'}, {"C.TXT", 4, 0, 'M'}});
     // Put, Inverse, Get, then Esc; the key after Esc is left for the list.
-    Keys({LetterKey('p'), LetterKey('i'), LetterKey('g'), KEY_ESC, LetterKey('c')});
+    Keys({Letter('p'), Letter('i'), Letter('g'), KEY_ESC, Letter('c')});
     char argument[] = "";
     MarkCommand(argument);
     EXPECT_EQ(States(), "MMM");
@@ -153,7 +153,7 @@ TEST_F(Marking, MenuToStayShowsTheMenuUntilQuitOrEscape) {
     GetKey();
 
     // Quit ends it as well.
-    Keys({LetterKey('p'), LetterKey('q'), LetterKey('g')});
+    Keys({Letter('p'), Letter('q'), Letter('g')});
     MarkCommand(argument);
     EXPECT_EQ(States(), "SSS");
     EXPECT_EQ(MemPendingKeys(), 1u);
@@ -161,7 +161,7 @@ TEST_F(Marking, MenuToStayShowsTheMenuUntilQuitOrEscape) {
 
 TEST_F(Marking, WithoutMenuToStayTheMenuRunsOnce) {
     AddFiles({{"A.TXT", 1, 0, 'M'}});
-    Keys({LetterKey('p'), LetterKey('g')});
+    Keys({Letter('p'), Letter('g')});
     char argument[] = "";
     MarkCommand(argument);
     EXPECT_EQ(States(), "S");

@@ -17,15 +17,6 @@
 #include "tests/support/fixture_base.h"
 
 
-// The KeyCode of a typed letter as the US layout gives it.
-inline KeyCode LetterKey(char c) {
-    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";
-    char lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    for (int i = 0; i < int(sizeof rows); i++)
-        if (rows[i] == lower) return KeyCode((0x10 + i) << 8 | uint8_t(c));
-    return uint8_t(c);
-}
-
 constexpr uint32_t PackDate(int year, int month, int day) {
     return day | month << 5 | (year - 1980) << 9;
 }

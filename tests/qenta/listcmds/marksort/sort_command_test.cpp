@@ -66,7 +66,7 @@ TEST_F(SortCommandTest, WordsThatNameNoKeyOrDirectionEndWithoutSorting) {
 
 TEST_F(SortCommandTest, MenusChooseKeyAndDirectionBesideTheKey) {
     AddFourFiles();
-    Keys({LetterKey('e'), KEY_DOWN, KEY_ENTER});  // Extension, Descend
+    Keys({Letter('e'), KEY_DOWN, KEY_ENTER});  // Extension, Descend
     Sort("");
     EXPECT_EQ(Order(), "1302");  // the Y files first, each pair in load order
     EXPECT_TRUE(FieldMenuShown());
@@ -90,8 +90,8 @@ TEST_F(SortCommandTest, AKeyWordWithoutADirectionAsksForTheDirectionOnly) {
 TEST_F(SortCommandTest, LeavingEitherMenuSortsNothing) {
     AddFourFiles();
     for (std::initializer_list<KeyCode> keys :
-         {std::initializer_list<KeyCode>{KEY_ESC}, {LetterKey('n'), KEY_ESC},
-          {LetterKey('n'), LetterKey('q')}, {LetterKey('q')}}) {
+         {std::initializer_list<KeyCode>{KEY_ESC}, {Letter('n'), KEY_ESC},
+          {Letter('n'), Letter('q')}, {Letter('q')}}) {
         Keys(keys);
         Sort("");
         EXPECT_EQ(Order(), "0123");
@@ -111,8 +111,8 @@ TEST_F(SortCommandTest, MenuToStayRepeatsAndSkipsARepeatedPairExceptMarked) {
     AddFourFiles();
     // Name A twice: the second is neither sorted nor recorded; Marked A
     // twice: both are; then Esc.
-    Keys({LetterKey('n'), KEY_ENTER, LetterKey('n'), KEY_ENTER, LetterKey('m'), KEY_ENTER,
-          LetterKey('m'), KEY_ENTER, KEY_ESC});
+    Keys({Letter('n'), KEY_ENTER, Letter('n'), KEY_ENTER, Letter('m'), KEY_ENTER,
+          Letter('m'), KEY_ENTER, KEY_ESC});
     Sort("");
     EXPECT_STREQ(listSource.RefreshString, "/SNAMAMA ");
     EXPECT_STREQ(listSource.SortSpec, "NAMAMA");
@@ -173,7 +173,7 @@ TEST_F(SortCommandTest, AShortageOfMemoryIsReportedAndNothingIsSortedOrRecorded)
 }
 
 TEST_F(SortCommandTest, AnEmptyListShowsTheMenusAndSortsNothing) {
-    Keys({LetterKey('u'), KEY_ENTER});
+    Keys({Letter('u'), KEY_ENTER});
     Sort("");
     EXPECT_TRUE(FieldMenuShown());
     EXPECT_EQ(fileList.lineCount, 0);

@@ -47,14 +47,3 @@ protected:
         MemClearRecords();
     }
 };
-
-// The KeyCode of a typed letter or digit (scan code of the US layout).
-inline KeyCode Letter(char c) {
-    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm";
-    char lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    if (c >= '1' && c <= '9') return (0x02 + c - '1') << 8 | c;
-    for (int i = 0; i < int(sizeof rows); i++) {
-        if (rows[i] == lower) return (0x10 + i) << 8 | uint8_t(c);
-    }
-    return uint8_t(c);
-}
