@@ -30,19 +30,43 @@
 
 // By variant code; the codes between COPY's and SUBCOPY's are no variants.
 const CopyVariantRule copyVariantRules[COPY_VARIANT_LIMIT] = {
-    {TARGET_INTO_DIR, false, false, false, true},     // 0 COPY Normal
-    {TARGET_INTO_DIR, true, false, false, true},      // 1 COPY Date
-    {TARGET_APPEND_FILE, false, false, false, true},  // 2 COPY Append
-    {TARGET_NEW_NAME, false, false, false, false},    // 3 COPY Change
-    {TARGET_INTO_DIR, false, true, false, true},      // 4 COPY Update
-    {TARGET_DEVICE, false, false, false, true},       // 5 any variant to a device
+    // 0 COPY Normal
+    {.form = TARGET_INTO_DIR, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = true},
+    // 1 COPY Date
+    {.form = TARGET_INTO_DIR, .dateFilter = true, .updateFilter = false, .clearsArchive = false,
+     .window = true},
+    // 2 COPY Append
+    {.form = TARGET_APPEND_FILE, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = true},
+    // 3 COPY Change
+    {.form = TARGET_NEW_NAME, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = false},
+    // 4 COPY Update
+    {.form = TARGET_INTO_DIR, .dateFilter = false, .updateFilter = true, .clearsArchive = false,
+     .window = true},
+    // 5 any variant to a device
+    {.form = TARGET_DEVICE, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = true},
     {}, {}, {}, {},
-    {TARGET_UNDER_PATH, false, false, false, true},   // 10 SUBCOPY Normal
-    {TARGET_UNDER_PATH, true, false, false, true},    // 11 SUBCOPY Date
-    {TARGET_UNDER_PATH, false, false, true, true},    // 12 SUBCOPY Backup
-    {TARGET_UNDER_PATH, false, false, false, true},   // 13 SUBCOPY Restore
-    {TARGET_TYPED_PATH, false, false, false, false},  // 14 SUBCOPY Change
-    {TARGET_UNDER_PATH, false, true, false, true},    // 15 SUBCOPY Update
+    // 10 SUBCOPY Normal
+    {.form = TARGET_UNDER_PATH, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = true},
+    // 11 SUBCOPY Date
+    {.form = TARGET_UNDER_PATH, .dateFilter = true, .updateFilter = false, .clearsArchive = false,
+     .window = true},
+    // 12 SUBCOPY Backup
+    {.form = TARGET_UNDER_PATH, .dateFilter = false, .updateFilter = false, .clearsArchive = true,
+     .window = true},
+    // 13 SUBCOPY Restore
+    {.form = TARGET_UNDER_PATH, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = true},
+    // 14 SUBCOPY Change
+    {.form = TARGET_TYPED_PATH, .dateFilter = false, .updateFilter = false, .clearsArchive = false,
+     .window = false},
+    // 15 SUBCOPY Update
+    {.form = TARGET_UNDER_PATH, .dateFilter = false, .updateFilter = true, .clearsArchive = false,
+     .window = true},
 };
 
 namespace {
