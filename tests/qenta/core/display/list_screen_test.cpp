@@ -14,6 +14,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/state_reset.h"
 
@@ -30,20 +31,21 @@ constexpr uint8_t A_DEFAULT = 0x07, A_HEADER = 0x03, A_FOOTING = 0x03, A_MARKFIL
 
 const std::string BLANK_ROW(80, ' ');
 
-class ListScreen : public ::testing::Test {
+inline const OptionOverride LIST_SCREEN_OPTIONS[] = {{&OptionsBlock::CENTERSCROLL, 'N'}};
+
+class ListScreen : public QentaTest {
 protected:
+    ListScreen() : QentaTest({.options = LIST_SCREEN_OPTIONS}) {}
+
     void SetUp() override {
-        ResetGlobalState();
-        Install(25);
+        QentaTest::SetUp();
         ASSERT_TRUE(CreateFileList());
         fsService.countryInfo.dateFormat = '1';
         fsService.countryInfo.dateSeparator = '.';
         fsService.countryInfo.timeFormat = '1';
         fsService.countryInfo.timeSeparator = ':';
         fsService.countryInfo.thousandsSeparator = ',';
-        options.CENTERSCROLL = 'N';
     }
-    void TearDown() override { ResetGlobalState(); }
 
     void Install(int rows) {
         MemConsoleInstall(80, rows, true);

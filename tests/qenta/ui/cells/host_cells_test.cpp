@@ -17,21 +17,20 @@
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/fixture_base.h"
 #include "tests/support/state_reset.h"
 
 namespace {
 
-class HostCells : public ::testing::Test {
+class HostCells : public QentaTest {
 protected:
     void SetUp() override {
-        ResetGlobalState();
+        QentaTest::SetUp();
         if (!HostTextLocale("C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale here";
-        MemConsoleInstall(80, 25, true);
-        VideoInit();
     }
     void TearDown() override {
         HostTextLocale("C");
-        ResetGlobalState();
+        QentaTest::TearDown();
     }
 
     // The field written at row 0 from column 2, width cells, as UTF-8.
