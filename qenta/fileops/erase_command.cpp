@@ -29,12 +29,13 @@ bool EraseOne(int variant, int entry) {
         if (answer == STEP_STOP) return false;
     }
     int outcome = ERASE_KEPT;
-    int result = variant == ERASE_SECURE ? SecureErase(path, &outcome) : EraseByDelete(path, &outcome);
+    EraseStep result =
+        variant == ERASE_SECURE ? SecureErase(path, &outcome) : EraseByDelete(path, &outcome);
     if (outcome == ERASE_GONE) {
         fileList.marks[entry] = MARK_ERASED;
         UncountEntry(entry);
     }
-    return result == 0;
+    return result == ERASE_NEXT;
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ bool NameIsGone(const char* path) {
 
 }  // namespace
 
-int EraseByDelete(const char* path, int* outcome) {
-    int result = DeleteWithRetry(path);
+EraseStep EraseByDelete(const char* path, int* outcome) {
+    EraseStep result = DeleteWithRetry(path) != 0 ? ERASE_STOP : ERASE_NEXT;
     *outcome = NameIsGone(path) ? ERASE_GONE : ERASE_KEPT;
-    if (result == 0 && *outcome == ERASE_KEPT) {
+    if (result == ERASE_NEXT && *outcome == ERASE_KEPT) {
         // The delete was refused without a report (access denied): the list
         // must not claim that a file still there has been erased.
         ShowTitle(NameText(path));
@@ -76,32 +76,32 @@ int EraseByDelete(const char* path, int* outcome) {
     return result;
 }
 
-int SecureErase(const char* path, int* outcome) {
+EraseStep SecureErase(const char* path, int* outcome) {
     *outcome = ERASE_KEPT;
     int status = HostIsSymbolicLink(path);
     // Nothing there to overwrite (it went away since the list was made), or
     // a link, which is the entry itself: deleted as it is.
     if (status < 0 || status == 1) return EraseByDelete(path, outcome);
     int handle = OpenOrReport(path, OPEN_READWRITE | OPEN_BINARY, 0);
-    if (handle < 0) return 1;
+    if (handle < 0) return ERASE_STOP;
     // A link put in place of the file between the test and the open has been
     // followed: only the file that the name itself names is ever written.
     if (!HostHandleIsPath(handle, path)) {
         CloseFile(handle);
         LastError = 0;
         KeyMessage("Error, opening a file");
-        return 1;
+        return ERASE_STOP;
     }
-    if (CheckDevice(handle, path, nullptr) != 0) return 0;
+    if (CheckDevice(handle, path, nullptr) != 0) return ERASE_NEXT;
     int64_t end = 0;
     if (SeekFile(handle, 0, SEEK_FROM_END, &end) != 0) {
         CloseFile(handle);
         LastError = 0;
         KeyMessage("Write error");
-        return 0;
+        return ERASE_NEXT;
     }
     for (int pass = 0; pass < SECURE_ERASE_PASSES; pass++) {
-        if (!OverwritePass(handle, uint64_t(end), secureErasePatterns[pass])) return 0;
+        if (!OverwritePass(handle, uint64_t(end), secureErasePatterns[pass])) return ERASE_NEXT;
     }
     CloseFile(handle);
     LastError = 0;

@@ -18,11 +18,17 @@ enum EraseOutcome : int {
     ERASE_KEPT       // still there; the user has been told why
 };
 
-// 0 when ERASE goes on with the next file (also after a write error, which
-// leaves the file in place), 1 when it must stop (the open failed, or the
-// user gave the delete up). *outcome tells whether the file is gone.
-int SecureErase(const char* path, int* outcome);
+// What ERASE does after one file.
+enum EraseStep : int {
+    // On with the next file (also after a write error, which leaves the file
+    // in place).
+    ERASE_NEXT = 0,
+    ERASE_STOP = 1,  // stop: the open failed, or the user gave the delete up
+};
+
+// The secure erase of path; *outcome tells whether the file is gone.
+EraseStep SecureErase(const char* path, int* outcome);
 // The plain delete of ERASE Normal, with the same answers: a delete that
 // the file system refused without an error to report (a directory without
 // write permission) is shown, and the file counts as kept.
-int EraseByDelete(const char* path, int* outcome);
+EraseStep EraseByDelete(const char* path, int* outcome);
