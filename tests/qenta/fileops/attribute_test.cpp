@@ -17,9 +17,7 @@ namespace {
 class AttributeTest : public OpsTest {
 protected:
     static void Change(int variant, const char* words) {
-        char argument[32];
-        strcpy(argument, words);
-        ChangeAttributes(variant, argument);
+        RunOperation(ChangeAttributes, variant, words);
     }
     static uint32_t DiskWord(const std::string& path) {
         uint32_t word = 0;

@@ -17,11 +17,7 @@ namespace {
 
 class EraseTest : public OpsTest {
 protected:
-    static void Erase(int variant, const char* words) {
-        char argument[32];
-        strcpy(argument, words);
-        EraseMarked(variant, argument);
-    }
+    static void Erase(int variant, const char* words) { RunOperation(EraseMarked, variant, words); }
 };
 
 TEST_F(EraseTest, TheConfirmationComesFromTheMenuOrFromTheCommandsWord) {

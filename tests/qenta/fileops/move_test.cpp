@@ -22,9 +22,7 @@ protected:
         fileProgress.quietMs = 1 << 30;
     }
     static void Move(int variant, const std::string& words) {
-        char argument[300];
-        snprintf(argument, sizeof argument, "%s", words.c_str());
-        MoveMarked(variant, argument);
+        RunOperation(MoveMarked, variant, words);
     }
     // The names in a host directory (temporary names left behind show).
     static std::string Listing(const std::string& dir) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "qenta/app/main_loop.h"
@@ -116,6 +117,15 @@ protected:
     }
     static uint8_t Marked() { return uint8_t(options.SETMARK); }
     static uint8_t Safe() { return uint8_t(options.SAFECHAR); }
+
+    // An operation as a command runs it: the variant and the words after it,
+    // in a buffer the operation may change.
+    static void RunOperation(void (*operation)(int variant, char* argument), int variant,
+                             const std::string& words) {
+        char argument[300];
+        snprintf(argument, sizeof argument, "%s", words.c_str());
+        operation(variant, argument);
+    }
 
     // Typed text, then Enter; a single key; a letter.
     static void Type(const std::string& text) {

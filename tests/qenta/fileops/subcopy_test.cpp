@@ -20,9 +20,7 @@ protected:
         fileProgress.quietMs = 1 << 30;
     }
     static void Subcopy(int variant, const std::string& words) {
-        char argument[300];
-        snprintf(argument, sizeof argument, "%s", words.c_str());
-        SubcopyCommand(variant, argument);
+        RunOperation(SubcopyCommand, variant, words);
     }
     // The marked state of each named file after MARK ARCH on a new load.
     std::string MarkArchive(const std::string& sources, const std::vector<std::string>& names) {
