@@ -9,6 +9,7 @@
 #include "qenta/core/entry_attrib.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
+#include "qenta/core/name_column.h"
 #include "qenta/platform/host_text.h"
 #include "qenta/ui/screen.h"
 
@@ -26,10 +27,7 @@ static_assert(sizeof(HEADER_TEXT) == 81 && sizeof(FOOTER_TEXT) == 81);
 
 constexpr int LINE_WIDTH = 80;
 constexpr int NAME_COLUMN = 1;
-constexpr int NAME_PART = 8;        // the record's name part, a blank, its extension part
-constexpr int EXTENSION_PART = 5;
-constexpr int PATH_COLUMN = 15;
-constexpr int PATH_WIDTH = 34;
+constexpr int PATH_COLUMN = 15;  // on 80 columns; wider screens move it
 constexpr int ROW_TEXT_COLUMN = 49;
 
 constexpr int MODE_COLUMN = 29;
@@ -55,53 +53,61 @@ void PutPadded(const char* text, int width, uint8_t attribute, CellPosition p) {
 // The widest line drawn; a terminal wider still keeps blanks at the right.
 constexpr int MAX_LINE_WIDTH = 2048;
 
-// Columns beyond the 80-column grid: on a wider terminal the Fullpath
-// column takes them, so that deep paths are not cut at 34 characters. The
-// menus, messages and windows keep their places on the grid.
+// Columns beyond the 80-column grid: on a wider terminal the name and the
+// Fullpath columns share them, so that long names and deep paths are not cut
+// at 14 and 34 cells. The menus, messages and windows keep their places on
+// the grid.
 int ExtraColumns() {
     int extra = video.columns - LINE_WIDTH;
     if (extra > MAX_LINE_WIDTH - LINE_WIDTH) extra = MAX_LINE_WIDTH - LINE_WIDTH;
     return extra > 0 ? extra : 0;
 }
 
-// The name column from the record: its name part and its extension part
-// each in their own cells, so that a name whose characters take fewer cells
-// than bytes keeps the extension and the path in their columns. Where the
-// record cut a longer name, the cut may have split a character; that part
-// of it is not shown.
-void DrawName(int entry, uint8_t attribute, CellPosition p) {
-    const char* record = NameRecordOf(entry)->text;
-    bool cut = fileList.longNames[entry] != nullptr;
-    int nameLength = cut ? HostTextWhole(record, NAME_PART) : NAME_PART;
-    int extensionLength = cut ? HostTextWhole(record + NAME_PART + 1, EXTENSION_PART) : EXTENSION_PART;
-    WriteHostText(record, nameLength, NAME_PART, attribute, p);
-    WriteText(record + NAME_PART, 1, attribute, p + NAME_PART);
-    WriteHostText(record + NAME_PART + 1, extensionLength, EXTENSION_PART, attribute, p + NAME_PART + 1);
+ConsoleCell lineCells[MAX_LINE_WIDTH];
+
+// The cells of a line from the name column on: the name, the path cut
+// between characters, the row text. The cursor line shows a name too long
+// for its column whole, over the path, and the path in what is left after it.
+int LayLine(int row, int entry, bool isCursor) {
+    LineColumns columns = ColumnsForWidth(LINE_WIDTH + ExtraColumns());
+    int both = columns.nameWidth + columns.pathWidth;
+    int used = LayEntryName(entry, lineCells, columns.nameWidth, both, isCursor);
+    if (used < both) {
+        if (used > columns.nameWidth) lineCells[used++] = ByteCell(' ');
+        used += LayHostText(fileList.paths[entry], FULL_NAME_SIZE, lineCells + used, both - used);
+        while (used < both) lineCells[used++] = ByteCell(' ');
+    }
+    for (int i = 0; i < ROW_TEXT_LENGTH; i++)
+        lineCells[used++] = ByteCell(static_cast<uint8_t>(listDisplay.rowTexts[row][i]));
+    return used;
 }
 
-// One file line on window row row, from slot row of the cache. The path,
-// cut between characters, and the row text go out in one write from the
-// path's column: past the grid a column has no position of its own, but a
-// write runs on to the edge.
+// One file line on window row row, from slot row of the cache, in one write
+// from the name's column: past the grid a column has no position of its
+// own, but a write runs on to the edge.
 void DrawLine(int row, bool isCursor) {
     int entry = fileList.order[fileList.topLine + row];
     int screenRow = LIST_FIRST_ROW + row;
     uint8_t attribute = Attr(isCursor ? BANNER : DEFAULT);
     char mark = static_cast<char>(fileList.marks[entry]);
     WriteText(&mark, 1, Attr(MARKFILES), Pos(screenRow, 0));
-    DrawName(entry, attribute, Pos(screenRow, NAME_COLUMN));
-    WriteHostText(fileList.paths[entry], FULL_NAME_SIZE, PATH_WIDTH + ExtraColumns(), attribute,
-                  Pos(screenRow, PATH_COLUMN), listDisplay.rowTexts[row], ROW_TEXT_LENGTH);
+    WriteCells(lineCells, LayLine(row, entry, isCursor), attribute, Pos(screenRow, NAME_COLUMN));
 }
 
-// The header, its blanks after Fullpath widened with the column.
+// The header, its blanks after Ext and after Fullpath widened with the
+// columns.
 void DrawHeader() {
     char cells[MAX_LINE_WIDTH];
-    int extra = ExtraColumns();
-    memcpy(cells, HEADER_TEXT, ROW_TEXT_COLUMN);
-    memset(cells + ROW_TEXT_COLUMN, ' ', extra);
-    memcpy(cells + ROW_TEXT_COLUMN + extra, HEADER_TEXT + ROW_TEXT_COLUMN, LINE_WIDTH - ROW_TEXT_COLUMN);
-    WriteText(cells, LINE_WIDTH + extra, Attr(HEADER), Pos(HEADER_ROW, 0));
+    LineColumns columns = ColumnsForWidth(LINE_WIDTH + ExtraColumns());
+    int nameExtra = columns.pathColumn - PATH_COLUMN;
+    int pathExtra = columns.rowTextColumn - ROW_TEXT_COLUMN - nameExtra;
+    char* at = cells;
+    memcpy(at, HEADER_TEXT, PATH_COLUMN);
+    memset(at += PATH_COLUMN, ' ', nameExtra);
+    memcpy(at += nameExtra, HEADER_TEXT + PATH_COLUMN, ROW_TEXT_COLUMN - PATH_COLUMN);
+    memset(at += ROW_TEXT_COLUMN - PATH_COLUMN, ' ', pathExtra);
+    memcpy(at += pathExtra, HEADER_TEXT + ROW_TEXT_COLUMN, LINE_WIDTH - ROW_TEXT_COLUMN);
+    WriteText(cells, LINE_WIDTH + nameExtra + pathExtra, Attr(HEADER), Pos(HEADER_ROW, 0));
 }
 
 void DrawWindow() {

@@ -90,12 +90,13 @@ wait_for "Files= 1"
 wait_at 5 1 "LEAF     TXT"
 quit
 
-# --- a 120-column terminal: the path column takes the 40 extra columns -----
+# --- a 120-column terminal: the name column takes 13 of the 40 extra
+# columns, the path column the other 27 ---------------------------------
 start 120 25 "$work" "'$os2deep'"
 wait_for "Files= 1"
-wait_at 4 0 " Filename Ext  Fullpath "
+wait_at 4 0 " Filename Ext$(printf "%15s" "")Fullpath "
 wait_at 4 91 "Size     Date     Time   Attr"
-wait_at 5 1 "LEAF     TXT  ${os2deep:0:74}        2 "
+wait_at 5 1 "LEAF     TXT$(printf "%15s" "")${os2deep:0:61}        2 "
 wait_at 0 79 "╗"                            # the bar keeps its place
 quit
 

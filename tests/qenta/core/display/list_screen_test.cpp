@@ -159,31 +159,31 @@ TEST_F(ListScreen, FullRedrawOfASmallListIsTheSnapshot) {
     EXPECT_EQ(std::string(80, A_FOOTING), RowAttributes(22, 0, 80));
 }
 
-// On a terminal wider than 80 columns the Fullpath column takes the extra
-// width: the header, the file lines, the erased line and the blank rows
-// follow; the footer and the bar stay on the 80-column grid. A step of the
-// cursor draws what a full redraw draws.
-TEST_F(ListScreen, WideTerminalGivesTheExtraColumnsToTheFullpath) {
+// On a terminal wider than 80 columns the name column takes a third of the
+// extra width and the Fullpath column the rest: the header, the file lines,
+// the erased line and the blank rows follow; the footer and the bar stay on
+// the 80-column grid. A step of the cursor draws what a full redraw draws.
+TEST_F(ListScreen, WideTerminalSharesTheExtraColumnsBetweenNameAndFullpath) {
     MemConsoleInstall(120, 25, true);
     VideoInit();
-    std::string deep = "C:\\" + std::string(60, 'D');  // 63 characters, the list adds a backslash
+    std::string deep = "C:\\" + std::string(57, 'D');  // 60 characters, the list adds a backslash
     AddFile(deep.c_str(), "CONFIG.SYS", 1234, 0x20, PackDate(1986, 12, 31), PackTime(13, 5));
     AddFile("C:\\DATA", "OLD.TXT", 5, 0x20, PackDate(2001, 1, 1), PackTime(0, 0), '*');
-    std::string deeper = "C:\\" + std::string(80, 'E');  // longer than the 74 columns
+    std::string deeper = "C:\\" + std::string(80, 'E');  // longer than the 61 columns
     AddFile(deeper.c_str(), "X.Y", 7, 0x20, PackDate(2001, 1, 1), PackTime(0, 0));
     ShowFromTop();
     RedrawList(0, 1);
-    const std::string gap(40, ' ');
+    const std::string nameGap(13, ' '), pathGap(27, ' ');
     const std::string header =
         " Filename Ext  Fullpath                            Size     Date     Time   Attr";
-    EXPECT_EQ(header.substr(0, 49) + gap + header.substr(49), MemRowText(4, 0, 120));
-    EXPECT_EQ(" CONFIG   SYS  " + deep + "\\" + std::string(73 - deep.size(), ' ') +
-                  "     1234 31.12.86 13:05   A---",
+    EXPECT_EQ(header.substr(0, 15) + nameGap + header.substr(15, 34) + pathGap + header.substr(49),
+              MemRowText(4, 0, 120));
+    EXPECT_EQ(" CONFIG   SYS  " + nameGap + deep + "\\" + "     1234 31.12.86 13:05   A---",
               MemRowText(5, 0, 120));
-    EXPECT_EQ("*OLD      TXT  C:\\DATA\\" + std::string(66, ' ') +
+    EXPECT_EQ("*OLD      TXT  " + nameGap + "C:\\DATA\\" + std::string(53, ' ') +
                   "           has been erased     ",
               MemRowText(6, 0, 120));
-    EXPECT_EQ(deeper.substr(0, 74) + "        7", MemRowText(7, 15, 83));
+    EXPECT_EQ(deeper.substr(0, 61) + "        7", MemRowText(7, 28, 70));
     EXPECT_EQ(std::string(120, ' '), MemRowText(8, 0, 120));
     EXPECT_EQ(std::string(120 - 1, static_cast<char>(A_BANNER)), RowAttributes(5, 1, 119));
     EXPECT_EQ("Line= 1    Size= 0    ", MemRowText(22, 0, 22));

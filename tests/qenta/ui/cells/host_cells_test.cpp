@@ -177,17 +177,16 @@ TEST_F(HostNameLines, NamesShowAsCharactersWithEveryColumnInItsPlace) {
     AddFile("C:\\OLD", "caf\xE9.txt", 5);
     Show();
     // Mark, name part in 8 cells, blank, extension in 5, path in 34, then
-    // the row text at column 49 as for any name. The record holds the first
-    // 8 bytes of the CJK name, which cut its third character: two characters
-    // show, in four cells (the extension part is what the record kept after
-    // the cut, as for any long name).
+    // the row text at column 49 as for any name. The record cannot hold the
+    // CJK name (9 bytes before its dot), so it shows as its own characters
+    // across the name and extension columns.
     struct {
         const char* name;
         const char* path;
         int pathCells;
     } lines[] = {
         {"résumé   txt  ", "C:\\CAFÉ\\", 8},
-        {"日本     .md  ", "C:\\日本\\", 8},
+        {"日本語.md     ", "C:\\日本\\", 8},
         {"cafΘ     txt  ", "C:\\OLD\\", 7},
     };
     for (int row = 5; row <= 7; row++) {
@@ -218,15 +217,16 @@ TEST_F(HostNameLines, ALongPathIsCutBetweenCharactersAtItsColumn) {
     EXPECT_EQ(MemRowText(5, 49, 9), "        4");
 }
 
-TEST_F(HostNameLines, WideTerminalsGiveThePathTheirExtraColumns) {
+TEST_F(HostNameLines, WideTerminalsShareTheirExtraColumnsWithThePath) {
     MemConsoleInstall(100, 25, true);
     VideoInit();
     std::string path = "C:\\";
     for (int i = 0; i < 40; i++) path += "\xC3\xA9";
     AddFile(path.c_str(), "A.TXT", 4);
     Show();
-    // 44 cells: more than the 34 of an 80-column screen, all shown.
-    EXPECT_EQ(MemRowUtf8(5, 15, 54), path + "\\" + std::string(54 - 44, ' '));
+    // 44 cells: more than the 34 of an 80-column screen, all shown in the
+    // 48 the path column has beside the 6 the name column took.
+    EXPECT_EQ(MemRowUtf8(5, 21, 48), path + "\\" + std::string(48 - 44, ' '));
     EXPECT_EQ(MemRowText(5, 69, 9), "        4");
 }
 
