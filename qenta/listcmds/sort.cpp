@@ -257,7 +257,7 @@ bool SortLines(int32_t* order, int count, int elementSize, SortComparator compar
     if (count < 2) return true;
     // One directory at a time before the sort, not one file at a time in it.
     if (compare == sortComparators[SORT_ATTRIBUTE]) ReadEntryAttributes(order, count);
-    const SortKeyRule* rule = RuleOf(compare);
+    const SortKeyRule* rule = NameKeysFit(compare, order, count) ? RuleOf(compare) : nullptr;
     return rule != nullptr ? SortByRule(order, count, *rule) : SortByComparator(order, count, compare);
 }
 

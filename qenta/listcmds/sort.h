@@ -54,6 +54,10 @@ struct SortKeyRule {
 
 // By key number, for the keys with a comparator.
 extern const SortKeyRule sortKeyRules[SORT_COMPARED_KEYS];
+// Whether the keyed sort can order the lines by this comparator: the name
+// keys hold 8 + 5 bytes, so lines with a real name longer than that are
+// sorted by the comparator itself.
+bool NameKeysFit(SortComparator compare, const int32_t* order, int count);
 // The bytes of two texts: the first difference, unsigned; shorter is smaller.
 int ByteDifference(const char* first, const char* second);
 

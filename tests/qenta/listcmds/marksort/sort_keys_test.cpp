@@ -244,4 +244,37 @@ TEST_F(SortAtScale, UnsortAfterLinesWereTakenOutShowsTheRemainingLinesInLoadOrde
     EXPECT_EQ(Lines(), (std::vector<int32_t>{11, 9, 5, 3, 0}));
 }
 
+// Names the record cannot hold sort by their real names: the part before
+// the last dot for Name, what follows it for Extension, both for Fullname,
+// among the record names as their records would. Under the record's cut
+// abcdefghijk and abcdefghXjk, and the two changelogs, would tie.
+struct RealNameCase {
+    const char* command;
+    const char* after;
+};
+
+class RealNameSort : public SortKeys, public ::testing::WithParamInterface<RealNameCase> {};
+
+TEST_P(RealNameSort, TakesTheRealNames) {
+    AddFiles({
+        {"abcdefghijk.txt"},            // 0
+        {"abcdefghXjk.txt"},            // 1
+        {"changelog.Debian.amd64.gz"},  // 2
+        {"changelog.Debian.gz"},        // 3
+        {"copyright"},                  // 4
+        {"README.md"},                  // 5: the record holds it
+        {"abcdefgh.tx"},                // 6: so does it
+    });
+    char argument[32];
+    strcpy(argument, GetParam().command);
+    SortCommand(argument);
+    EXPECT_EQ(Order(), GetParam().after) << GetParam().command;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameAndExtension, RealNameSort,
+    ::testing::Values(RealNameCase{"NAME A", "5610324"}, RealNameCase{"NAME D", "4230165"},
+                      // No extension first, then gz, md, tx, txt.
+                      RealNameCase{"EXT A", "4235601"}, RealNameCase{"FULL A", "5610324"}));
+
 }  // namespace
