@@ -25,7 +25,7 @@ const char* const keyLines[] = {
     "Esc asks to exit    Q quits    Alt+letter runs its command    F1 this help",
     "Marking modes: Toggle marks or unmarks, Mark marks, Unmark unmarks; while",
     "files are selected T, M and U choose one, Enter goes on and Esc gives up.",
-    "",
+    "Dot files (.bashrc) are listed by a pattern that begins with a dot: .* .bash*",
     "Buttons: Left and Right walk the bar, Enter or the capital letter opens one.",
 };
 

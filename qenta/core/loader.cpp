@@ -274,10 +274,20 @@ int SplitPattern(char* path) {
     return 0;
 }
 
-// . and names like .PROFILE are never listed, .. is; directories only with
-// SHOWDIRS.
+// Names of one leading dot are the user's settings on a Linux system and
+// stay out of the list, as a shell's glob leaves them out, unless the
+// pattern itself begins with a dot (.*, .bash*): then they are listed, and a
+// subtree search goes into directories of one leading dot as well.
+static bool DotPattern() { return loader.searchPattern[0] == '\\' && loader.searchPattern[1] == '.'; }
+
+// .profile, .config: not `.` or `..`, nor `..notes`.
+static bool OneLeadingDot(const char* name) { return name[0] == '.' && name[1] != '.' && name[1] != 0; }
+
+// . is never listed, .. is; names like .profile only for a dot pattern;
+// directories only with SHOWDIRS.
 static bool Listable(const FindRecord& record) {
-    if (record.name[0] == '.' && record.name[1] != '.') return false;
+    if (record.name[0] == '.' && record.name[1] == 0) return false;
+    if (OneLeadingDot(record.name) && !DotPattern()) return false;
     return (record.attributes & FILE_DIRECTORY) == 0 || options.SHOWDIRS == 'Y';
 }
 
@@ -355,10 +365,12 @@ static int SearchKeptSubdirectories(const char* dirPath, const SubdirNames& name
 }
 
 static bool IsSubdirectory(const FindRecord& record) {
-    // Names of one leading dot are kept out as they are from the list; `..`
-    // is the parent, but `..notes` and `...` are directories like any other.
-    bool dotted = record.name[0] == '.' && (record.name[1] != '.' || record.name[2] == '\0');
-    return (record.attributes & FILE_DIRECTORY) != 0 && !dotted;
+    // `.` and `..` are never descended into; `..notes` and `...` are
+    // directories like any other, and names of one leading dot are for a
+    // dot pattern, as they are in the list.
+    if ((record.attributes & FILE_DIRECTORY) == 0) return false;
+    if (strcmp(record.name, ".") == 0 || strcmp(record.name, "..") == 0) return false;
+    return !OneLeadingDot(record.name) || DotPattern();
 }
 
 // The directory's own entries; with keep, also its subdirectories' names.

@@ -23,6 +23,7 @@ TEST_F(HelpWindow, ListsKeysModesButtonsAndTheSlotsAsSet) {
     EXPECT_EQ(static_cast<uint8_t>(0xBC), MemCell(24, 79).character);
     EXPECT_NE(-1, RowStarting("Cursor keys, Home, End, PgUp, PgDn move"));
     EXPECT_NE(-1, RowStarting("Marking modes: Toggle marks or unmarks, Mark marks, Unmark unmarks"));
+    EXPECT_NE(-1, RowStarting("Dot files (.bashrc) are listed by a pattern that begins with a dot: .* .bash*"));
     EXPECT_NE(-1, RowStarting("Commands: COPY ERASE MOVE ATTRIBUTE RENAME SUBCOPY QUIT"));
     EXPECT_NE(-1, RowStarting("Press any key to close."));
     // The slot table: plain, Shift, Ctrl and Alt in columns of 19, the Alt

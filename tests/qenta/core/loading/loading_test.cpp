@@ -17,8 +17,24 @@ struct PathCase {
     Names expected;  // sorted
 };
 
+class PathLoading : public LoadingTest {
+protected:
+    // Each source alone into a new list, finding its files without a question.
+    template <size_t N>
+    void LoadEach(const PathCase (&cases)[N]) {
+        for (const PathCase& c : cases) {
+            SCOPED_TRACE(c.source);
+            ClearFileList();
+            ASSERT_TRUE(CreateFileList());
+            EXPECT_EQ(1, Load(c.source, 0));
+            EXPECT_EQ(c.expected, SortedLines());
+            EXPECT_EQ(0u, MemPendingKeys());
+        }
+    }
+};
+
 // Each source alone, with SubtreeMode 0 and the current directory C:\WORK.
-TEST_F(LoadingTest, PathTokensFindTheirFiles) {
+TEST_F(PathLoading, PathTokensFindTheirFiles) {
     const PathCase cases[] = {
         {"C:\\", {"C:\\README", "C:\\ROOT.TXT"}},
         {"C:\\OS2", {"C:\\OS2\\CMD.EXE", "C:\\OS2\\CMDX.TXT", "C:\\OS2\\HELP.COM"}},
@@ -40,14 +56,7 @@ TEST_F(LoadingTest, PathTokensFindTheirFiles) {
         {"C:\\OS2\\SUB\\INNER\\..\\..\\HELP.COM", {"C:\\OS2\\HELP.COM"}},
         {"D:..\\BIN", {"D:\\BIN\\X.COM"}},
     };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.source);
-        ClearFileList();
-        ASSERT_TRUE(CreateFileList());
-        EXPECT_EQ(1, Load(c.source, 0));
-        EXPECT_EQ(c.expected, SortedLines());
-        EXPECT_EQ(0u, MemPendingKeys());
-    }
+    LoadEach(cases);
 }
 
 // Every combination, in drive, directory, name, extension order; the two
@@ -115,6 +124,35 @@ TEST_F(LoadingTest, ShowDirsListsDirectoriesAndTheParentButNeverDotNames) {
     EXPECT_EQ((Names{"C:\\BIN", "C:\\Mixed", "C:\\OS2", "C:\\README", "C:\\ROOT.TXT",
                      "C:\\WORK"}),
               SortedLines());
+}
+
+// Names of one leading dot are listed only by a pattern that begins with a
+// dot, and only such a pattern takes a subtree search into directories of
+// one leading dot. `.` is never listed.
+TEST_F(PathLoading, DotNamesOnlyForADotPattern) {
+    for (const char* file : {"c/H/.bashrc", "c/H/.bash_history", "c/H/.config/app/.settings",
+                             "c/H/.config/app/plain.txt", "c/H/notes.txt", "c/H/sub/.inner",
+                             "c/H/sub/seen.txt"})
+        MakeFile(file);
+    const PathCase cases[] = {
+        {"C:\\H", {"C:\\H\\notes.txt"}},
+        {"C:\\H\\*", {"C:\\H\\notes.txt"}},
+        {"C:\\H\\*.*", {"C:\\H\\notes.txt"}},
+        {"C:\\H\\.*", {"C:\\H\\.bash_history", "C:\\H\\.bashrc"}},
+        {"C:\\H\\.BASH*", {"C:\\H\\.bash_history", "C:\\H\\.bashrc"}},
+        {"C:\\H\\.bashrc", {"C:\\H\\.bashrc"}},
+        {"/T C:\\H", {"C:\\H\\notes.txt", "C:\\H\\sub\\seen.txt"}},
+        {"/T C:\\H\\*.txt", {"C:\\H\\notes.txt", "C:\\H\\sub\\seen.txt"}},
+        {"/T C:\\H\\.*", {"C:\\H\\.bash_history", "C:\\H\\.bashrc", "C:\\H\\.config\\app\\.settings",
+                          "C:\\H\\sub\\.inner"}},
+    };
+    LoadEach(cases);
+    // With SHOWDIRS the dot pattern lists the dot directories too, never `.`.
+    options.SHOWDIRS = 'Y';
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    EXPECT_EQ(1, Load("/D C:\\H\\.*", 0));
+    EXPECT_EQ((Names{"C:\\H\\..", "C:\\H\\.bash_history", "C:\\H\\.bashrc", "C:\\H\\.config"}), SortedLines());
 }
 
 // Only the name `..` is the parent: names that begin with two dots are
