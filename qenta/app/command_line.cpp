@@ -16,6 +16,7 @@
 #include "qenta/config/profile_compiler.h"
 #include "qenta/config/user_profile.h"
 #include "qenta/core/loader.h"
+#include "qenta/core/typed_path.h"
 #include "qenta/platform/drive_map.h"
 #include "qenta/platform/host_environment.h"
 #include "qenta/platform/host_errors.h"
@@ -106,30 +107,6 @@ void ReportLeftOutArguments() {
     char text[sizeof before + sizeof startup.firstLeftOut + 4];
     MessageBox(NameInText(text, sizeof text, before, name, cut || shown < length ? "..." : "", shown));
     startup.leftOutCount = 0;
-}
-
-static bool IsProfileOption(const char* argument) {
-    const char* word = "/PROFILE";
-    for (; *word != 0; word++, argument++)
-        if (toupper(static_cast<unsigned char>(*argument)) != *word) return false;
-    return *argument == 0;
-}
-
-// A Linux path: one that begins with a slash and names something that
-// exists or holds a second slash, or a relative one with a slash in it
-// (share/doc, ./x, ../y). So /D, /T, /SNA and /PROFILE stay options while
-// /dev, /tmp and /srv name directories.
-bool IsHostPathArgument(const char* argument) {
-    if (argument[0] == '@') argument++;
-    if (strchr(argument, '/') == nullptr) return false;
-    // C:/OS2 is an OS/2 path written with the other separator.
-    if (isalpha(static_cast<unsigned char>(argument[0])) && argument[1] == ':') return false;
-    if (argument[0] != '/') return true;
-    if (strchr(argument + 1, '/') != nullptr) return true;
-    // A one-letter option and /PROFILE keep their meaning even where the
-    // root holds a name like them.
-    if (strlen(argument) == 2 || IsProfileOption(argument)) return false;
-    return HostPathExists(argument);
 }
 
 // The host path as the OS/2 path of its drive, in the case it was typed (an

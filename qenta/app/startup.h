@@ -41,8 +41,6 @@ int QentaMain(int argc, char** argv);
 void ParseCommandLine(int argumentCount, char** arguments, char* sourceString);
 // Says on the screen which arguments were left out, and waits for a key.
 void ReportLeftOutArguments();
-// A Linux path rather than an option or an OS/2 path (see command_line.cpp).
-bool IsHostPathArgument(const char* argument);
 // Puts the DOSMARK text in front of PROMPT for the child programs.
 void SetPrompt();
 // The 17 lines of the usage text on standard output.

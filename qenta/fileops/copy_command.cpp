@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qenta/base/text_scan.h"
+#include "qenta/core/typed_path.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/date_entry.h"
 #include "qenta/fileops/target_path.h"
@@ -77,6 +78,8 @@ void CopyCommand(int variant, char* argument) {
         default:
             return;
     }
+    // A Linux path typed as the target or the append file names it.
+    if (variant != COPY_CHANGE && !TakeTypedPath(target, sizeof target)) return;
     if (variant != COPY_APPEND && variant != COPY_CHANGE) {
         NormalizeTarget(target);
         if (!QualifyDirectory(target, &createPrompt)) return;

@@ -17,6 +17,7 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
 #include "qenta/core/marks.h"
+#include "qenta/core/typed_path.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/device_output.h"
 #include "qenta/fileops/file_steps.h"
@@ -180,6 +181,7 @@ bool AskNewName(const CopyRun& run, const char* source, char* targetName) {
     CutTrailingBlanks(answer);
     if (answer[0] == 0) return false;
     if (fullPath) {
+        if (!TakeTypedPath(answer, sizeof answer)) return false;
         FormatText(targetName, FULL_NAME_SIZE, "%s", answer);
         return true;
     }

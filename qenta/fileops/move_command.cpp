@@ -20,6 +20,7 @@
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/marks.h"
+#include "qenta/core/typed_path.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/fileops/progress_window.h"
 #include "qenta/fileops/target_path.h"
@@ -216,6 +217,8 @@ bool TakeTarget(MoveRun& run, const char* argument) {
     CutTrailingBlanks(run.target);
     size_t length = strlen(run.target);
     if (length == 0) return false;
+    if (!TakeTypedPath(run.target, sizeof run.target)) return false;
+    length = strlen(run.target);
     if (length == 2 && run.target[1] == ':') {
         if (!DriveCurrentDir(run.target, run.target[0])) return false;
     }

@@ -8,6 +8,7 @@
 
 #include "qenta/base/text_scan.h"
 #include "qenta/core/file_list.h"
+#include "qenta/core/typed_path.h"
 #include "qenta/fileops/copy.h"
 #include "qenta/fileops/date_entry.h"
 #include "qenta/fileops/target_path.h"
@@ -62,6 +63,7 @@ void RunSubcopy(int variant, const char* argument) {
     uint32_t date = 0;
     if (!PrepareTarget(variant, target, &date)) return;
     if (variant != SUBCOPY_MENU_CHANGE) {
+        if (!TakeTypedPath(target, sizeof target)) return;
         if (variant == SUBCOPY_MENU_NORMAL || variant == SUBCOPY_MENU_UPDATE) NormalizeTarget(target);
         if (!CheckTargetPath(target, &createPrompt)) return;
     }

@@ -17,6 +17,7 @@
 #include "qenta/core/list_file.h"
 #include "qenta/core/list_source.h"
 #include "qenta/core/loader.h"
+#include "qenta/core/typed_path.h"
 #include "qenta/core/window_moves.h"
 #include "qenta/listcmds/mark.h"
 #include "qenta/listcmds/sort.h"
@@ -28,16 +29,31 @@ namespace {
 
 constexpr int ANSWER_SIZE = 264;  // what Prompt may write
 
-// The text that came with the command, or the answer to the question; false
-// when the user cancelled.
+// The text that came with the command, or the answer to the question, as
+// typed; false when the user cancelled.
 bool TextOrAsk(const char* given, char* text, const char* title, int length) {
     if (HasText(given)) {
         while (*given == ' ') given++;
         FormatText(text, ANSWER_SIZE, "%s", given);
-        UpperCase(text);
         return true;
     }
-    return Prompt(text, title, length, 1) == 1;
+    return Prompt(text, title, length, 0) == 1;
+}
+
+// Sources and options: Linux paths made the OS/2 paths in the case typed,
+// the rest upper-cased as the command line does.
+bool SourcesOrAsk(const char* given, char* text, const char* title, int length) {
+    if (!TextOrAsk(given, text, title, length)) return false;
+    TakeTypedSources(text, ANSWER_SIZE);
+    return true;
+}
+
+// A list file's name: a Linux path names it, and a file made from it gets
+// the case typed.
+bool ListNameOrAsk(const char* given, char* text, const char* title, int length) {
+    if (!TextOrAsk(given, text, title, length)) return false;
+    CutTrailingBlanks(text);
+    return TakeTypedPath(text, ANSWER_SIZE);
 }
 
 // The options of a path text before it is loaded: the first /D or /T of
@@ -74,7 +90,7 @@ void LoadPathText(const char* text) {
 
 void MoreFiles(ListsRun* run, const char* given) {
     char text[ANSWER_SIZE];
-    if (!TextOrAsk(given, text, "Enter full path of directory.", 64)) return;
+    if (!SourcesOrAsk(given, text, "Enter full path of directory.", 64)) return;
     ExamineOptions(run, text);
     LoadPathText(text);
 }
@@ -110,7 +126,7 @@ void ClearAndMore(ListsRun* run, const char* given) {
         return;
     }
     char text[ANSWER_SIZE];
-    if (!TextOrAsk(given, text, "Enter full path of directory.", 64)) return;
+    if (!SourcesOrAsk(given, text, "Enter full path of directory.", 64)) return;
     ExamineOptions(run, text);
     loader.changeToFlag = true;
     LoadPathText(text);
@@ -118,8 +134,7 @@ void ClearAndMore(ListsRun* run, const char* given) {
 
 void ReadList(const char* given) {
     char name[ANSWER_SIZE];
-    if (!TextOrAsk(given, name, "Enter filename to read list.", 75)) return;
-    CutTrailingBlanks(name);
+    if (!ListNameOrAsk(given, name, "Enter filename to read list.", 75)) return;
     int before = fileList.lineCount;
     ReadListFile(name);
     char source[ANSWER_SIZE + 1];
@@ -132,13 +147,8 @@ void ReadList(const char* given) {
 
 void WriteList(const char* given, bool exList) {
     char name[ANSWER_SIZE];
-    if (HasText(given)) {
-        TextOrAsk(given, name, "", 75);
-    } else {
-        if (SelectFiles() != 0) return;
-        if (Prompt(name, "Enter filename to create list.", 75, 1) != 1) return;
-    }
-    CutTrailingBlanks(name);
+    if (!HasText(given) && SelectFiles() != 0) return;
+    if (!ListNameOrAsk(given, name, "Enter filename to create list.", 75)) return;
     WriteListFile(name, exList);
     fileList.sortKey = -1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qenta/app/startup.h"
+#include "qenta/core/typed_path.h"
 #include "tests/support/console_memory.h"
 #include "tests/support/death_test_dir.h"
 #include "tests/support/state_reset.h"
