@@ -4,10 +4,11 @@
 // system this program was written for refuses such a rename. The second file
 // then gets the "Error renaming to" question.
 //
-// Filename and Extension work on the name record, whose 8 + 3 form is what
-// the list shows; a name that the record cannot give back (a long name,
-// several dots, no extension) takes its new name from the real host name
-// instead, so that the record's cut form never becomes a file name.
+// Every new name is the text as typed, in its case and whole: Filename and
+// Extension replace the part of the real name before and after its last
+// dot. The record's 8 + 3 form is only what the list shows of it, so the
+// record's cut never becomes a file name and a Linux user can make a
+// lower-case or a long name.
 #include "qenta/fileops/rename_command.h"
 
 #include <cstring>
@@ -24,23 +25,7 @@
 
 namespace {
 
-constexpr int NAME_PART = 8;
-constexpr int EXTENSION_PART = 3;
-constexpr int EXTENSION_OFFSET = 9;
 constexpr int PROMPT_LENGTH = 75;
-
-// The text cut to width and padded with blanks, as the record holds it.
-void CutAndPad(const char* text, int width, char* out) {
-    int i = 0;
-    for (; i < width && text[i] != 0; i++) out[i] = text[i];
-    for (; i < width; i++) out[i] = ' ';
-    out[width] = 0;
-}
-
-int TrimmedLength(const char* text, int length) {
-    while (length > 0 && text[length - 1] == ' ') length--;
-    return length;
-}
 
 // The name part and the extension, joined by a dot only when there is an
 // extension: a name without one is no name with a trailing dot.
@@ -59,37 +44,6 @@ void JoinName(const char* name, int nameLength, const char* extension, int exten
 const char* ExtensionDot(const char* name) {
     const char* dot = strrchr(name, '.');
     return dot == nullptr || dot == name ? nullptr : dot;
-}
-
-void BuildFromRealName(int variant, const char* text, const char* real, char* fileName) {
-    const char* dot = ExtensionDot(real);
-    if (variant == RENAME_FILENAME) {
-        const char* extension = dot == nullptr ? "" : dot + 1;
-        JoinName(text, TrimmedLength(text, NAME_PART), extension, int(strlen(extension)),
-                 fileName);
-    } else {
-        int nameLength = dot == nullptr ? int(strlen(real)) : int(dot - real);
-        JoinName(real, nameLength, text, TrimmedLength(text, EXTENSION_PART), fileName);
-    }
-}
-
-// The record with the text copied in (8 bytes at 0, or 3 at 9), given back
-// as a name. The new extension takes the whole extension part: the two
-// bytes after its third, blank for every 8.3 name, hold the rest of a
-// longer one here (page.html), which would otherwise end up behind the new
-// extension (page.BAKl).
-void BuildFromRecord(int variant, const char* text, int entry, char* fileName) {
-    char record[sizeof(NameRecord)];
-    memcpy(record, NameRecordOf(entry)->text, sizeof record);
-    if (variant == RENAME_FILENAME) {
-        memcpy(record, text, NAME_PART);
-    } else {
-        memcpy(record + EXTENSION_OFFSET, text, EXTENSION_PART);
-        memset(record + EXTENSION_OFFSET + EXTENSION_PART, ' ', 2);
-    }
-    const char* extension = record + EXTENSION_OFFSET;
-    JoinName(record, TrimmedLength(record, NAME_PART), extension,
-             TrimmedLength(extension, int(strnlen(extension, 5))), fileName);
 }
 
 // A new name names a file in the old one's directory: a separator in it
@@ -124,7 +78,7 @@ void RenameEach() {
         EntryFullName(oldName, entry);
         NamedText title = NameInText(text, sizeof text, "", oldName, " rename filename?");
         char answer[PROMPT_FIELD_MAX + 2] = "";
-        if (Prompt(answer, title, PROMPT_LENGTH, 1) == 0) return;
+        if (Prompt(answer, title, PROMPT_LENGTH, 0) == 0) return;
         // The field keeps a blank behind the text; the file system of the
         // original drops trailing blanks from names, and so do we.
         CutTrailingBlanks(answer);
@@ -145,16 +99,18 @@ void RenameAll(int variant, const char* argument) {
         const char* question = variant == RENAME_FILENAME
             ? "Enter the file name which will be changed in all marked files."
             : "Enter the file extension which will be changed in all marked files.";
-        if (Prompt(typed, question, PROMPT_LENGTH, 1) == 0 || typed[0] == 0) return;
+        if (Prompt(typed, question, PROMPT_LENGTH, 0) == 0) return;
         text = typed;
     }
-    char padded[NAME_PART + 1];
-    CutAndPad(text, variant == RENAME_FILENAME ? NAME_PART : EXTENSION_PART, padded);
+    char whole[PROMPT_FIELD_MAX + 2];
+    FormatText(whole, sizeof whole, "%s", text);
+    CutTrailingBlanks(whole);
+    if (whole[0] == 0) return;
     for (int line = 0; line < fileList.lineCount; line++) {
         int entry = fileList.order[line];
         if (!IsMarked(entry)) continue;
         char fileName[RENAME_NAME_SIZE];
-        BuildRenamedName(variant, padded, entry, fileName);
+        BuildRenamedName(variant, whole, entry, fileName);
         if (RenameTo(entry, fileName) == RENAME_STOP) return;
     }
 }
@@ -162,10 +118,15 @@ void RenameAll(int variant, const char* argument) {
 }  // namespace
 
 void BuildRenamedName(int variant, const char* text, int entry, char* fileName) {
-    if (fileList.longNames[entry] == nullptr) {
-        BuildFromRecord(variant, text, entry, fileName);
+    char real[FULL_NAME_SIZE];
+    EntryFileName(real, entry);
+    const char* dot = ExtensionDot(real);
+    if (variant == RENAME_FILENAME) {
+        const char* extension = dot == nullptr ? "" : dot + 1;
+        JoinName(text, int(strlen(text)), extension, int(strlen(extension)), fileName);
     } else {
-        BuildFromRealName(variant, text, fileList.longNames[entry], fileName);
+        int nameLength = dot == nullptr ? int(strlen(real)) : int(dot - real);
+        JoinName(real, nameLength, text, int(strlen(text)), fileName);
     }
 }
 

@@ -21,8 +21,7 @@ void RenameMarked(int variant, char* argument);
 // Renames one file, with "Error renaming to ... continue Y/N?" when it
 // cannot: RENAME_DONE, RENAME_STOP, or RENAME_NEXT (not renamed, go on).
 int RenameOne(const char* oldName, const char* newName, int entry);
-// The new file name of an entry for Filename or Extension, from the text
-// already cut and padded (8 or 3 characters): from the record where the
-// record gives the real name back, else from the real name, keeping its
-// extension (after the last dot) or its name part.
+// The new file name of an entry for Filename or Extension: the text as
+// typed in place of the real name's part before its last dot, or after it
+// (a name without a dot gets one and the extension).
 void BuildRenamedName(int variant, const char* text, int entry, char* fileName);

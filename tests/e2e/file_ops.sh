@@ -63,16 +63,16 @@ button r f
 wait_for "Enter the file name which will be changed in all marked files."
 type_text "new"
 press Enter wait_for "continue Y/N?"
-wait_for "Error renaming to C:\\DATA\\NEW.TXT continue Y/N?"
+wait_for "Error renaming to C:\\DATA\\new.TXT continue Y/N?"
 press y wait_gone "continue Y/N?"
-wait_for "NEW      TXT"
-wait_for "NEW      DOC"
-# Whichever of A.TXT and B.TXT came first in the list took the name; the
-# other kept its own, and no data was lost.
-both="$(cat "$c/DATA/NEW.TXT" "$c/DATA"/[AB].TXT | sort | tr '\n' ' ')"
+wait_for "new      TXT"
+wait_for "new      DOC"
+# Whichever of A.TXT and B.TXT came first in the list took the name, in the
+# case typed; the other kept its own, and no data was lost.
+both="$(cat "$c/DATA/new.TXT" "$c/DATA"/[AB].TXT | sort | tr '\n' ' ')"
 expect_eq "$both" "first second " "both texts kept"
 expect_eq "$(ls "$c/DATA" | grep -c '^[AB].TXT$')" 1 "one of A.TXT and B.TXT kept its name"
-expect_eq "$(content "$c/DATA/NEW.DOC")" third "the third file"
+expect_eq "$(content "$c/DATA/new.DOC")" third "the third file"
 
 # --- RENAME Normal: one name asked for each file; Esc ends ---------------------
 press F4 wait_for "Mark all"
@@ -82,9 +82,9 @@ press Space wait_for "M= 1 "
 button r n
 wait_for "rename filename?"
 type_text "renamed.txt"
-press Enter wait_for "RENAMED  TXT"
+press Enter wait_for "renamed  txt"
 quit_qenta
-[ -e "$c/DATA/RENAMED.TXT" ] || fail "Normal rename did not reach the disk"
+[ -e "$c/DATA/renamed.txt" ] || fail "Normal rename did not reach the disk in the case typed"
 
 # --- ERASE Normal and Secure: the confirmation menu, the erased lines ----------
 rm -f "$c/DATA"/*

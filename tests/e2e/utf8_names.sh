@@ -89,10 +89,9 @@ line=$(row_with "$title")
 [ "$(column_of "$line" "$title")" = 23 ] || fail "the question starts at column $(column_of "$line" "$title"): $line"
 type_text "crème.txt"
 wait_for "crème.txt"
-press Enter wait_for "CRèME    TXT"
+press Enter wait_for "crème    txt"
 quit
-# The name as typed, upper-cased where ASCII has cases: é has none in the
-# bytes of a UTF-8 name.
-[ -e "$work/c/rename/CRèME.TXT" ] || fail "the typed name did not reach the disk: $(ls "$work/c/rename")"
+# The name as typed, in the case typed.
+[ -e "$work/c/rename/crème.txt" ] || fail "the typed name did not reach the disk: $(ls "$work/c/rename")"
 [ ! -e "$work/c/rename/日本.txt" ] || fail "日本.txt is still there"
 echo "utf8 names: ok"

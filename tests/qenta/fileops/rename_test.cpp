@@ -13,16 +13,17 @@ TEST_F(RenameTest, NormalAsksForEachNameAndEscEndsTheRun) {
     Put("c/DATA/OLD.TXT", "one");
     Put("c/DATA/TWO.TXT", "two");
     LoadAndMark("C:\\DATA\\*.*");
-    Type("new.txt");  // the prompt makes it NEW.TXT
+    Type("r\xC3\xA9sum\xC3\xA9-2026.txt");  // in the case typed, UTF-8 as typed
     Key(KEY_ESC);
     char none[1] = "";
     RenameMarked(RENAME_NORMAL, none);
     EXPECT_TRUE(Asked("C:\\DATA\\OLD.TXT rename filename?"));
-    EXPECT_EQ(Content(cRoot + "/DATA/NEW.TXT"), "one");
+    EXPECT_EQ(Content(cRoot + "/DATA/r\xC3\xA9sum\xC3\xA9-2026.txt"), "one");
+    EXPECT_FALSE(Exists(cRoot + "/DATA/R\xC3\xA9SUM\xC3\xA9-2026.TXT"));
     EXPECT_FALSE(Exists(cRoot + "/DATA/OLD.TXT"));
     EXPECT_EQ(Content(cRoot + "/DATA/TWO.TXT"), "two");
-    EXPECT_EQ(FullNameOf("NEW.TXT"), "C:\\DATA\\NEW.TXT");
-    EXPECT_EQ(MarkOf("NEW.TXT"), Safe());
+    EXPECT_EQ(FullNameOf("r\xC3\xA9sum\xC3\xA9-2026.txt"), "C:\\DATA\\r\xC3\xA9sum\xC3\xA9-2026.txt");
+    EXPECT_EQ(MarkOf("r\xC3\xA9sum\xC3\xA9-2026.txt"), Safe());
     EXPECT_EQ(MarkOf("TWO.TXT"), Marked());
 }
 
@@ -62,7 +63,10 @@ TEST_F(RenameTest, NoAtTheQuestionStopsAndLeavesTheRestAlone) {
     EXPECT_FALSE(Asked("C:\\B.TXT rename filename?"));
 }
 
-TEST_F(RenameTest, NewNamesFromTheRecordOrFromTheRealName) {
+// The text replaces the real name's part before or after its last dot,
+// whole and in the case typed; the record's 8 + 3 cut is only what the list
+// shows.
+TEST_F(RenameTest, NewNamesReplaceAPartOfTheRealName) {
     struct Case {
         const char* hostName;
         int variant;
@@ -73,8 +77,11 @@ TEST_F(RenameTest, NewNamesFromTheRecordOrFromTheRealName) {
         {"LETTER.TXT", RENAME_EXTENSION, "BAK", "LETTER.BAK"},
         {"README", RENAME_EXTENSION, "BAK", "README.BAK"},
         {"README", RENAME_FILENAME, "NEW", "NEW"},
-        {"A.TXT", RENAME_FILENAME, "LONGERNAME", "LONGERNA.TXT"},
-        {"A.TXT", RENAME_EXTENSION, "TEXT", "A.TEX"},
+        {"A.TXT", RENAME_FILENAME, "LONGERNAME", "LONGERNAME.TXT"},
+        {"A.TXT", RENAME_EXTENSION, "TEXT", "A.TEXT"},
+        {"A.TXT", RENAME_FILENAME, "\xC3\xBC" "berblick", "\xC3\xBC" "berblick.TXT"},
+        {"LETTER.TXT", RENAME_EXTENSION, "md", "LETTER.md"},
+        {".profile", RENAME_EXTENSION, "bak", ".profile.bak"},
         {"archive.tar.gz", RENAME_FILENAME, "NEW", "NEW.gz"},
         {"archive.tar.gz", RENAME_EXTENSION, "BAK", "archive.tar.BAK"},
         {"VeryLongName.text", RENAME_FILENAME, "NEW", "NEW.text"},
@@ -92,7 +99,7 @@ TEST_F(RenameTest, NewNamesFromTheRecordOrFromTheRealName) {
         ClearFileList();
         ASSERT_TRUE(CreateFileList());
         options.SHOWDIRS = 'N';
-        LoadAndMark("C:\\" + dir + "\\*.*");
+        LoadAndMark("C:\\" + dir + (c.hostName[0] == '.' ? "\\.*" : "\\*.*"));
         ASSERT_EQ(fileList.lineCount, 1);
         char text[16];
         strcpy(text, c.text);
@@ -103,7 +110,7 @@ TEST_F(RenameTest, NewNamesFromTheRecordOrFromTheRealName) {
     }
 }
 
-TEST_F(RenameTest, ExtensionAskedForIsUpperCasedAndCommandWordsChooseTheVariant) {
+TEST_F(RenameTest, TheTextsAskedForKeepTheCaseTypedAndCommandWordsChooseTheVariant) {
     Put("c/A.TXT", "a");
     Put("c/B.DOC", "b");
     LoadAndMark("C:\\*.*");
@@ -111,13 +118,23 @@ TEST_F(RenameTest, ExtensionAskedForIsUpperCasedAndCommandWordsChooseTheVariant)
     char command[] = "EXT";
     RenameCommand(command);
     EXPECT_TRUE(Asked("Enter the file extension which will be changed in all marked files."));
-    EXPECT_EQ(Content(cRoot + "/A.BAK"), "a");
-    EXPECT_EQ(Content(cRoot + "/B.BAK"), "b");
+    EXPECT_EQ(Content(cRoot + "/A.bak"), "a");
+    EXPECT_EQ(Content(cRoot + "/B.bak"), "b");
+    MarkAll();
+    Type("notes");
+    Letter('Y');
+    char filename[] = "FILENAME";
+    RenameCommand(filename);
+    EXPECT_TRUE(Asked("Enter the file name which will be changed in all marked files."));
+    // The second file would be notes.bak too: asked, and kept.
+    EXPECT_TRUE(Exists(cRoot + "/notes.bak"));
+    EXPECT_NE(Exists(cRoot + "/A.bak"), Exists(cRoot + "/B.bak"));
+    EXPECT_FALSE(Exists(cRoot + "/NOTES.bak"));
     char quit[] = "QUIT";
     RenameCommand(quit);
     char nothing[] = "NOSUCH NEW";
     RenameCommand(nothing);
-    EXPECT_TRUE(Exists(cRoot + "/A.BAK"));
+    EXPECT_TRUE(Exists(cRoot + "/notes.bak"));
 }
 
 TEST_F(RenameTest, ANameWithASeparatorIsRefusedAndMovesNothing) {

@@ -170,17 +170,18 @@ TEST_F(ListsTest, AListWrittenToThePrinterReachesItsCommand) {
     EXPECT_FALSE(Exists(Host("CON")));
 }
 
-TEST_F(ListsTest, WriteWithoutANameSelectsThenAsks) {
+TEST_F(ListsTest, WriteWithoutANameSelectsThenAsksAndKeepsTheCaseTyped) {
     options.SHOWDIRS = 'N';
     options.MARKBEFORE = 'N';
     Tree();
     Load("C:\\A\\*.*");
     // The selection step: Space marks the cursor line, Enter confirms; then the name.
     Keys({KEY_SPACE, KEY_ENTER});
-    Type("C:\\ASKED.LST");
+    Type("C:\\Asked-list.txt");  // made in the case typed
     Keys({KEY_ENTER});
     Lists("WRITE");
-    EXPECT_EQ(Lines()[0] + "\r\n", Content(Host("ASKED.LST")));
+    EXPECT_EQ(Lines()[0] + "\r\n", Content(Host("Asked-list.txt")));
+    EXPECT_FALSE(Exists(Host("ASKED-LIST.TXT")));
 }
 
 TEST_F(ListsTest, AFailingWriteKeepsTheLinesBeforeIt) {
