@@ -27,6 +27,7 @@
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_file.h"
+#include "qenta/platform/host_link.h"
 #include "qenta/platform/path_resolve.h"
 #include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
@@ -134,6 +135,18 @@ int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targe
     return MOVE_DONE;
 }
 
+// A link made anew at the target: the old one goes. Should it stay, the
+// link is in both places and the user is told, as for a file.
+int DeleteMovedLink(const char* source) {
+    if (DeleteWithRetry(source) != 0) return MOVE_END;
+    if (HostIsSymbolicLink(source) == 1) {
+        ShowTitle(NameText(source));
+        KeyMessage("Access Denied, the source was not deleted");
+        return MOVE_END;
+    }
+    return MOVE_DONE;
+}
+
 // Puts back the readonly bit that a Force at the source question cleared.
 void RestoreSource(int entry, const char* source) {
     if ((EntryAttrib(entry) & FILE_READONLY) == 0) return;
@@ -183,7 +196,11 @@ int MoveOne(MoveRun& run, int entry) {
     for (;;) {
         int rc = replace ? MoveFileReplacing(source, targetName) : MoveFile(source, targetName);
         if (rc == 0) return MOVE_DONE;
-        if (rc == ERROR_NOT_SAME_DEVICE) return CopyAndDelete(run, entry, source, targetName);
+        if (rc == ERROR_NOT_SAME_DEVICE) {
+            if (HostIsSymbolicLink(source) != 1) return CopyAndDelete(run, entry, source, targetName);
+            rc = HostCopyLink(source, targetName, replace);
+            if (rc == 0) return DeleteMovedLink(source);
+        }
         if (!replace && rc == ERROR_ACCESS_DENIED && GetAttrib(targetName) >= 0) {
             // Onto itself by another path (a hard link, one directory under
             // two letters) ends MOVE, as the same name does.

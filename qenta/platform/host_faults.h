@@ -26,6 +26,7 @@ enum HostCall : int {
     CALL_GETXATTR,  // reading user.DOSATTRIB (ENOTSUP: a file system without user extended attributes)
     CALL_GETXATTRAT,  // the kernel's getxattrat (ENOSYS: a kernel before 6.13, the fallbacks are used)
     CALL_OPENDIR,   // opening a directory for a search
+    CALL_SYMLINK,   // making a symbolic link (a link moved across file systems)
     CALL_COUNT
 };
 

@@ -7,8 +7,11 @@
 #include "ops_fixture.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include "qenta/fileops/copy.h"
 #include "qenta/fileops/move_command.h"
 #include "qenta/fileops/progress_window.h"
 
@@ -182,6 +185,74 @@ TEST_F(MoveTest, AFullDiskOrAnIOErrorInTheMiddleLeavesTheSourceAndNoPartialTarge
         EXPECT_EQ(MarkOf("BIG.DAT"), Marked());
         HostFaultsClear();
     }
+}
+
+// Across file systems a symbolic link is made anew at the target with its
+// contents, as mv does, also one that points nowhere; the file it points at
+// is not touched. COPY still copies the data of the file a link names.
+TEST_F(MoveTest, ALinkMovedAcrossFileSystemsStaysALink) {
+    if (!MountE(1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
+    Put("c/tgtdir/real.txt", "the data");
+    Put("c/DATA/plain.txt", "plain");
+    ASSERT_EQ(symlink("../tgtdir/real.txt", (cRoot + "/DATA/l2.txt").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", (cRoot + "/DATA/dangling.txt").c_str()), 0);
+    struct timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (cRoot + "/DATA/l2.txt").c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+    LoadAndMark("C:\\DATA\\*.*");
+    ASSERT_EQ(fileList.lineCount, 3);
+    Move(MOVE_NORMAL, "E:\\");
+    char contents[64] = "";
+    ASSERT_GT(readlink((other.dir + "/l2.txt").c_str(), contents, sizeof contents - 1), 0);
+    EXPECT_STREQ(contents, "../tgtdir/real.txt");
+    struct stat info;
+    ASSERT_EQ(lstat((other.dir + "/l2.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    memset(contents, 0, sizeof contents);
+    ASSERT_GT(readlink((other.dir + "/dangling.txt").c_str(), contents, sizeof contents - 1), 0);
+    EXPECT_STREQ(contents, "nowhere.txt");
+    EXPECT_EQ(Content(other.dir + "/plain.txt"), "plain");
+    EXPECT_FALSE(Exists(cRoot + "/DATA/l2.txt"));
+    EXPECT_FALSE(Exists(cRoot + "/DATA/dangling.txt"));
+    EXPECT_EQ(Content(cRoot + "/tgtdir/real.txt"), "the data");
+    EXPECT_EQ(MarkOf("l2.txt"), MARK_ERASED);
+    EXPECT_EQ(MarkOf("dangling.txt"), MARK_ERASED);
+    EXPECT_EQ(Listing(other.dir), "dangling.txt l2.txt plain.txt ");
+
+    // COPY of a link: the data of the file it names.
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    ASSERT_EQ(symlink("../tgtdir/real.txt", (cRoot + "/DATA/l3.txt").c_str()), 0);
+    LoadAndMark("C:\\DATA\\l3.txt");
+    char target[] = "NORMAL E:\\";
+    CopyHandler(target);
+    ASSERT_EQ(lstat((other.dir + "/l3.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(Content(other.dir + "/l3.txt"), "the data");
+}
+
+// A link that cannot be made at the target, or that is asked about there,
+// leaves the source link where it was and nothing new behind.
+TEST_F(MoveTest, ALinkThatCannotBeMadeStaysWhereItWas) {
+    if (!MountE(1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
+    ASSERT_EQ(symlink("somewhere", (cRoot + "/link").c_str()), 0);
+    LoadAndMark("C:\\link");
+    hostFaults.callErrno[CALL_SYMLINK] = EIO;
+    Key(KeyCode('c'));
+    Move(MOVE_NORMAL, "E:\\");
+    EXPECT_FALSE(Exists(other.dir + "/link"));
+    EXPECT_TRUE(Exists(cRoot + "/link"));
+    EXPECT_EQ(MarkOf("link"), Marked());
+    HostFaultsClear();
+    // MOVE Replace onto a file of that name: the link takes its place in
+    // one rename.
+    Put("e/link", "old file");
+    MemClearRecords();
+    Move(MOVE_REPLACE, "E:\\");
+    char contents[32] = "";
+    ASSERT_GT(readlink((other.dir + "/link").c_str(), contents, sizeof contents - 1), 0);
+    EXPECT_STREQ(contents, "somewhere");
+    EXPECT_FALSE(Exists(cRoot + "/link"));
+    EXPECT_EQ(Listing(other.dir), "link ");
 }
 
 TEST_F(MoveTest, AMoveStoppedInTheMiddleOfAFileLeavesTheSourceAndNoPartialTarget) {
