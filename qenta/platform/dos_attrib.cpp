@@ -132,9 +132,11 @@ ssize_t GetXattr(const XattrPlace& at, const char* attribute, void* data, size_t
     return GetXattrAt(at, attribute, data, size);
 }
 
-// The stored hidden, system and archive bits; an errno when there are none
-// (ENOTSUP at once for a file system already found without them).
-int ReadDosAttrib(const XattrPlace& at, dev_t device, uint32_t* bits) {
+// The whole stored word, every bit of it (Samba and Windows keep 0x80
+// normal, 0x100 temporary, 0x2000 not indexed and more beside ours); an
+// errno when there is none (ENOTSUP at once for a file system already found
+// without them).
+int ReadStoredWord(const XattrPlace& at, dev_t device, uint32_t* word) {
     if (KnownWithout(device)) return ENOTSUP;
     uint8_t data[256];
     int fault = HostFault(CALL_GETXATTR);
@@ -144,10 +146,25 @@ int ReadDosAttrib(const XattrPlace& at, dev_t device, uint32_t* bits) {
         if (errno == ENOTSUP) xattrMemory.without.push_back(device);
         return errno;
     }
-    uint32_t attributes = 0;
-    if (!ParseDosAttrib(data, size_t(length), &attributes)) return ENODATA;
-    *bits = attributes & DOSATTRIB_BITS;
+    if (!ParseDosAttrib(data, size_t(length), word)) return ENODATA;
     return 0;
+}
+
+// The stored hidden, system and archive bits, as ReadStoredWord.
+int ReadDosAttrib(const XattrPlace& at, dev_t device, uint32_t* bits) {
+    int rc = ReadStoredWord(at, device, bits);
+    *bits &= DOSATTRIB_BITS;
+    return rc;
+}
+
+// The word to store for the attributes asked for: the stored word with its
+// hidden, system and archive bits replaced, its read-only bit following the
+// file's, and every other bit as it was; without a stored word the bits
+// this program has always written (the directory bit, read-only, hidden,
+// system, archive).
+uint32_t WordToStore(bool hasStored, uint32_t stored, uint32_t attributes, uint32_t current) {
+    uint32_t word = hasStored ? stored & ~(DOSATTRIB_BITS | FILE_READONLY) : current & FILE_DIRECTORY;
+    return word | (attributes & (DOSATTRIB_BITS | FILE_READONLY));
 }
 
 // One of our extended attributes, as text; 50 where the file system keeps
@@ -308,8 +325,15 @@ int HostSetAttributes(const char* hostPath, uint32_t attributes) {
     if (stat(hostPath, &info) != 0) return OsErrorForPath(errno, hostPath);
     uint32_t current = HostAttributes(hostPath, info);
     bool readOnly = (attributes & FILE_READONLY) != 0;
-    bool eaChanges = (current & DOSATTRIB_BITS) != (attributes & DOSATTRIB_BITS);
-    uint32_t word = (attributes & (DOSATTRIB_BITS | FILE_READONLY)) | (current & FILE_DIRECTORY);
+    uint32_t stored = 0;
+    bool hasStored = ReadStoredWord(PathPlace(hostPath), info.st_dev, &stored) == 0;
+    uint32_t word = WordToStore(hasStored, stored, attributes, current);
+    // The stored word is written where the bits of ours change, and where a
+    // change of the read-only state would leave its read-only bit telling
+    // another program otherwise.
+    bool eaChanges = (current & DOSATTRIB_BITS) != (attributes & DOSATTRIB_BITS) ||
+                     (hasStored && ((stored ^ word) & FILE_READONLY) != 0 &&
+                      ((current ^ attributes) & FILE_READONLY) != 0);
     // Setting an extended attribute needs write permission: a file that is
     // read-only gets the owner's write bit for the moment of the write, and
     // one that becomes read-only loses it only afterwards.
@@ -318,7 +342,7 @@ int HostSetAttributes(const char* hostPath, uint32_t attributes) {
         int rc = ChangeMode(hostPath, mode, ModeFor(mode, false));
         if (rc != NO_ERROR) return rc;
         mode_t writable = ModeFor(mode, false);
-        rc = WriteWordAndRecord(hostPath, word, current & DOSATTRIB_BITS);
+        rc = WriteWordAndRecord(hostPath, word, hasStored ? stored : current & DOSATTRIB_BITS);
         if (rc != NO_ERROR) {
             ChangeMode(hostPath, writable, mode);
             return rc;
