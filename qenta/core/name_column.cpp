@@ -144,10 +144,13 @@ int LayEntryName(int entry, ConsoleCell* cells, int nameWidth, int width, bool w
         LayRecord(entry, cells, nameWidth);
         return nameWidth;
     }
+    // The last cell of the column stays blank, so that a name that fills
+    // it does not run into the path.
+    int shown = nameWidth - 1;
     int length = static_cast<int>(strlen(name));
     int cellsNeeded = HostTextCells(name, length);
-    if (cellsNeeded <= nameWidth) {
-        int used = LayHostText(name, length, cells, nameWidth);
+    if (cellsNeeded <= shown) {
+        int used = LayHostText(name, length, cells, shown);
         PadCells(cells, used, nameWidth);
         return nameWidth;
     }
@@ -156,6 +159,8 @@ int LayEntryName(int entry, ConsoleCell* cells, int nameWidth, int width, bool w
         int tail = (width - 1) / 2;
         return LayCut(name, length, CutAt(name, length, width, tail), cells, width);
     }
-    int tail = ChooseTailCells(entry, name, length, nameWidth);
-    return LayCut(name, length, CutAt(name, length, nameWidth, tail), cells, nameWidth);
+    int tail = ChooseTailCells(entry, name, length, shown);
+    LayCut(name, length, CutAt(name, length, shown, tail), cells, shown);
+    cells[shown] = BLANK;
+    return nameWidth;
 }

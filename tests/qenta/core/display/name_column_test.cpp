@@ -71,14 +71,15 @@ TEST_F(NameColumn, LongNamesOfOneDirectoryShowDistinct) {
         const char* shown;
     } expected[] = {
         {0, "README        "},  // the cursor line: its whole name fits
-        // The balanced cut, abcdefg~jk.txt, reads the same for all three:
-        // they move on together to the next split.
-        {1, "abcdef~ijk.txt"},
-        {2, "abcdef~Xjk.txt"},
-        {3, "abcdef~ jk.txt"},
+        // The balanced cut in 13 cells, abcdef~jk.txt, reads the same for
+        // all three: they move on together to the next split. The last
+        // cell stays blank before the path.
+        {1, "abcde~ijk.txt "},
+        {2, "abcde~Xjk.txt "},
+        {3, "abcde~ jk.txt "},
         {4, "copyright     "},
-        {5, "changel~ian.gz"},
-        {6, "changel~d64.gz"},
+        {5, "change~ian.gz "},
+        {6, "change~d64.gz "},
         {7, "CONFIG   SYS  "},  // 8.3: the record's two columns, as always
     };
     for (const auto& e : expected) EXPECT_EQ(e.shown, NameCells(e.line, 14)) << "line " << e.line;
@@ -90,7 +91,7 @@ TEST_F(NameColumn, LongNamesOfOneDirectoryShowDistinct) {
         EXPECT_EQ("        0", MemRowText(LIST_FIRST_ROW + line, 49, 9)) << "line " << line;
     }
     // Every cut keeps the extension in view.
-    for (int line = 1; line <= 3; line++) EXPECT_EQ(".txt", NameCells(line, 14).substr(10)) << line;
+    for (int line = 1; line <= 3; line++) EXPECT_EQ(".txt ", NameCells(line, 14).substr(9)) << line;
 }
 
 // The cursor line shows a cut name whole over the path column, the path in
@@ -104,7 +105,7 @@ TEST_F(NameColumn, CursorLineShowsTheWholeName) {
     EXPECT_EQ(longer + " C:\\DATA\\S", MemRowText(LIST_FIRST_ROW, 1, 48));
     EXPECT_EQ("        0", MemRowText(LIST_FIRST_ROW, 49, 9));
     RedrawList(1, 0);
-    EXPECT_EQ("a-name-~tar.gz", NameCells(0, 14));
+    EXPECT_EQ("a-name~tar.gz ", NameCells(0, 14));
     EXPECT_EQ("C:\\DATA\\SUB\\", MemRowText(LIST_FIRST_ROW, 15, 12));
     RedrawList(1, 0);
     EXPECT_EQ(std::string(24, 'x') + "~" + std::string(21, 'x') + ".c", MemRowText(LIST_FIRST_ROW + 2, 1, 48));
@@ -118,10 +119,14 @@ TEST_F(NameColumn, CutFallsBetweenDoubleWidthCharacters) {
     for (int i = 0; i < 9; i++) cjk += i % 3 == 0 ? "日" : i % 3 == 1 ? "本" : "語";
     AddDirectory("C:\\J", {"A.TXT", cjk + ".txt"});
     Show(80);
-    // 13 cells around the `~`: the end keeps 6 (語.txt), the start has 7 and
-    // shows three characters in 6 of them.
+    // 12 cells around the `~`: the end keeps 6 (語.txt), the start has 6,
+    // three characters; the last cell is blank.
     EXPECT_EQ("日本語~語.txt ", NameCells(1, 14));
     EXPECT_EQ(MemCell(LIST_FIRST_ROW + 1, 7).character, '~');
+    // One more character at the start would split a cell: 5 cells show two.
+    AddDirectory("C:\\K", {"B.TXT", "x" + cjk + ".txt"});
+    Show(80);
+    EXPECT_EQ("x日本~語.txt  ", NameCells(3, 14));
     EXPECT_EQ("C:\\J\\", MemRowText(LIST_FIRST_ROW + 1, 15, 5));
 }
 
