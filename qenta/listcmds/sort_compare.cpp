@@ -55,9 +55,12 @@ struct NameKey {
 // The real name where the record cannot rebuild it, else null.
 const char* RealName(int32_t entry) { return fileList.longNames[entry]; }
 
+// The dot before the extension: the last one, unless it begins the name
+// (.profile) or the name is all dots (the parent entry `..`).
 const char* LastDot(const char* name) {
     const char* dot = strrchr(name, '.');
-    return dot == nullptr || dot == name ? nullptr : dot;
+    if (dot == nullptr || dot == name || name[strspn(name, ".")] == 0) return nullptr;
+    return dot;
 }
 
 NameKey NamePartKey(int32_t entry) {
