@@ -16,10 +16,7 @@ source "$(dirname "$0")/lib/program_runs.sh"
 mounts=()
 cleanup_ops() {
     kill_run_servers
-    # The shells of the servers may still be leaving the mounted directories.
-    for m in "${mounts[@]}"; do
-        WAIT_SECONDS=3 poll umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
-    done
+    unmount_all "${mounts[@]}"
     rm -rf "$work"
 }
 trap cleanup_ops EXIT

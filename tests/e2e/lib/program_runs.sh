@@ -11,15 +11,24 @@ kill_run_servers() {
     for n in $(seq 0 "$runs"); do tmux -L "${SOCKET_BASE}_$n" kill-server 2>/dev/null || true; done
 }
 
+# Unmounts the directories a script mounted (its exit trap calls it); the
+# shells of the servers may still be leaving them.
+unmount_all() {
+    for m in "$@"; do
+        WAIT_SECONDS=3 poll umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
+    done
+}
+
 # The program on one drive map and directory, with the list of its
-# arguments; the profile copy when PROG is set.
+# arguments; the profile copy when PROG is set, a terminal RUN_COLUMNS wide
+# when that is set.
 run_qenta() {  # map, directory, arguments...
     local map=$1 dir=$2
     shift 2
     tmx kill-server 2>/dev/null || true
     runs=$((runs + 1))
     SOCKET="${SOCKET_BASE}_$runs"
-    tmx new-session -d -x 80 -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
+    tmx new-session -d -x "${RUN_COLUMNS:-80}" -y 25 "env -u NO_COLOR LANG=C.UTF-8 TERM=tmux-256color PS1='READY$ ' bash --norc --noprofile"
     tmx set-option -g status off
     wait_for 'READY$'
     new_keywait
