@@ -265,6 +265,10 @@ std::string RealLeadingPart(const std::string& path) {
 int HostPathToOs2(const char* hostPath, std::string* os2Path) {
     DriveMapEnsure();
     std::string path = hostPath;
+    // ~/ is the user's home, as the shell makes it where the user quoted a
+    // pattern so that its wild cards are this program's ('~/.*').
+    const char* home = getenv("HOME");
+    if (path.compare(0, 2, "~/") == 0 && home != nullptr && home[0] == '/') path = home + path.substr(1);
     if (path.empty() || path[0] != '/') {
         char cwd[PATH_MAX];
         if (getcwd(cwd, sizeof cwd) == nullptr) return OsErrorFromErrno(errno);

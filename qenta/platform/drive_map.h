@@ -46,8 +46,9 @@ int HostQueryCurrentDir(int drive, char* buffer, size_t length);
 // Makes an OS/2 path the current directory of its drive.
 int HostSetCurrentDir(const char* os2Path);
 
-// Host paths that the user names (on the command line) as OS/2 paths: the
-// path is made absolute against the working directory, its `.` and `..`
+// Host paths that the user names (on the command line) as OS/2 paths: ~/ at
+// its start is the home directory (HOME); the path is made absolute against
+// the working directory, its `.` and `..`
 // taken lexically, and written on the mapped drive whose host directory
 // holds it (the longest such directory). Wild cards stay as they are.
 // 0, 15 when no mapped drive holds it, 123 when a name in it holds a

@@ -85,6 +85,13 @@ TEST_F(HostPathArgsTest, HostPathsBecomeThePathsOfTheirDrives) {
         SCOPED_TRACE(c.argument);
         EXPECT_EQ(c.source, Parse({c.argument}));
     }
+    // ~/ is the home directory, as the shell would make it of an unquoted one.
+    const char* home = getenv("HOME");
+    std::string savedHome = home != nullptr ? home : "";
+    setenv("HOME", (root + "/share").c_str(), 1);
+    EXPECT_EQ("D:\\share\\.* ", Parse({"~/.*"}));
+    EXPECT_EQ("D:\\sub\\~x\\y ", Parse({"~x/y"}));  // only ~/ is the home
+    setenv("HOME", savedHome.c_str(), 1);
     // A host path given with options: each keeps its place.
     EXPECT_EQ("/D D:\\inc /SFA ", Parse({"/d", root + "/inc", "/sfa"}));
     EXPECT_EQ(0, listSource.SubtreeMode);
