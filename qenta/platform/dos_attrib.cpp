@@ -224,8 +224,8 @@ int WriteArchivedRecord(const char* hostPath) {
 // The word and its record in the order that is safe when the program stops
 // between the two writes: a clear writes the record first, a set drops it
 // last, so a leftover record always sits beside a set bit, where it is not
-// read. A failure leaves the old word.
-int WriteWordAndRecord(const char* hostPath, uint32_t word, uint32_t oldWord) {
+// read. A failure leaves the old word, or no word where there was none.
+int WriteWordAndRecord(const char* hostPath, uint32_t word, bool hadWord, uint32_t oldWord) {
     if ((word & FILE_ARCHIVED) == 0) {
         int rc = WriteArchivedRecord(hostPath);
         if (rc == NO_ERROR) rc = WriteDosAttrib(hostPath, word);
@@ -234,7 +234,10 @@ int WriteWordAndRecord(const char* hostPath, uint32_t word, uint32_t oldWord) {
     }
     int rc = WriteDosAttrib(hostPath, word);
     if (rc == NO_ERROR) rc = DropArchivedRecord(hostPath);
-    if (rc != NO_ERROR) WriteDosAttrib(hostPath, oldWord);
+    if (rc != NO_ERROR) {
+        if (hadWord) WriteDosAttrib(hostPath, oldWord);
+        else removexattr(hostPath, DOSATTRIB_NAME);
+    }
     return rc;
 }
 
@@ -342,7 +345,7 @@ int HostSetAttributes(const char* hostPath, uint32_t attributes) {
         int rc = ChangeMode(hostPath, mode, ModeFor(mode, false));
         if (rc != NO_ERROR) return rc;
         mode_t writable = ModeFor(mode, false);
-        rc = WriteWordAndRecord(hostPath, word, hasStored ? stored : current & DOSATTRIB_BITS);
+        rc = WriteWordAndRecord(hostPath, word, hasStored, hasStored ? stored : current & DOSATTRIB_BITS);
         if (rc != NO_ERROR) {
             ChangeMode(hostPath, writable, mode);
             return rc;
