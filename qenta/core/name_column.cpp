@@ -26,6 +26,7 @@ constexpr int EXTENSION_PART = 5;
 // the rest. Names longer than this are rare, deep paths are not.
 constexpr int MAX_NAME_EXTRA = 50;
 constexpr int LINE_LIMIT = 2048;  // the widest line drawn
+constexpr int NEIGHBOURS_LOOKED_AT = 4096;  // on each side, for the choice of a cut
 
 const ConsoleCell BLANK = ByteCell(' ');
 
@@ -88,11 +89,13 @@ bool SameUnderCut(const char* name, int length, Cut cut, const char* other, int 
 // Whether another entry of the same directory search shows the same as the
 // entry's name under this cut. One search stores a directory's entries one
 // after another with one shared path, so the neighbours are all there is to
-// look at.
+// look at; in a directory of many thousand names only the nearest are, so
+// that a redraw stays quick (the cursor line shows any name whole).
 bool CollidesInDirectory(int entry, const char* name, int length, Cut cut, int width, int tailCells) {
     const char* path = fileList.paths[entry];
     for (int step = -1; step <= 1; step += 2) {
-        for (int other = entry + step; other >= 0 && other < fileList.entryCount; other += step) {
+        int last = entry + step * NEIGHBOURS_LOOKED_AT;
+        for (int other = entry + step; other != last && other >= 0 && other < fileList.entryCount; other += step) {
             if (fileList.paths[other] != path) break;
             const char* otherName = fileList.longNames[other];
             if (otherName != nullptr && SameUnderCut(name, length, cut, otherName, width, tailCells))
