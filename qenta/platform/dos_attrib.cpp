@@ -158,13 +158,15 @@ int ReadDosAttrib(const XattrPlace& at, dev_t device, uint32_t* bits) {
 }
 
 // The word to store for the attributes asked for: the stored word with its
-// hidden, system and archive bits replaced, its read-only bit following the
-// file's, and every other bit as it was; without a stored word the bits
-// this program has always written (the directory bit, read-only, hidden,
-// system, archive).
+// hidden, system and archive bits replaced, its read-only bit following a
+// change of the file's, and every other bit as it was; without a stored
+// word the bits this program has always written (the directory bit,
+// read-only, hidden, system, archive).
 uint32_t WordToStore(bool hasStored, uint32_t stored, uint32_t attributes, uint32_t current) {
-    uint32_t word = hasStored ? stored & ~(DOSATTRIB_BITS | FILE_READONLY) : current & FILE_DIRECTORY;
-    return word | (attributes & (DOSATTRIB_BITS | FILE_READONLY));
+    if (!hasStored) return (current & FILE_DIRECTORY) | (attributes & (DOSATTRIB_BITS | FILE_READONLY));
+    uint32_t word = (stored & ~DOSATTRIB_BITS) | (attributes & DOSATTRIB_BITS);
+    if (((current ^ attributes) & FILE_READONLY) != 0) word = (word & ~FILE_READONLY) | (attributes & FILE_READONLY);
+    return word;
 }
 
 // One of our extended attributes, as text; 50 where the file system keeps
@@ -335,8 +337,7 @@ int HostSetAttributes(const char* hostPath, uint32_t attributes) {
     // change of the read-only state would leave its read-only bit telling
     // another program otherwise.
     bool eaChanges = (current & DOSATTRIB_BITS) != (attributes & DOSATTRIB_BITS) ||
-                     (hasStored && ((stored ^ word) & FILE_READONLY) != 0 &&
-                      ((current ^ attributes) & FILE_READONLY) != 0);
+                     (hasStored && ((stored ^ word) & FILE_READONLY) != 0);
     // Setting an extended attribute needs write permission: a file that is
     // read-only gets the owner's write bit for the moment of the write, and
     // one that becomes read-only loses it only afterwards.

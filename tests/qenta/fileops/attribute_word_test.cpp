@@ -47,13 +47,18 @@ TEST_F(AttributeWord, AttributeChangesOnlyTheBitsAskedFor) {
         const char* before;
         const char* command;
         const char* after;
+        bool readOnly = false;  // the file's mode is read-only
     } cases[] = {
         // Read-only, hidden, system, archive and 0x80: only 0x80 stays.
-        {"0xa7", "EVERY CLEAR", "0x80"},
+        {"0xa7", "EVERY CLEAR", "0x80", true},
         {"0x2100", "HIDDEN SET", "0x2102"},
         {"0x2106", "SYSTEM CLEAR", "0x2102"},
         {"0x180", "ARCHIVE SET", "0x1a0"},
         {"0x2080", "READONLY SET", "0x2081"},
+        // The stored read-only bit moves only with a change of read-only,
+        // also where it tells otherwise than the mode.
+        {"0x81", "HIDDEN SET", "0x83"},
+        {"0x81", "READONLY SET", "0x81", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -62,7 +67,7 @@ TEST_F(AttributeWord, AttributeChangesOnlyTheBitsAskedFor) {
         ASSERT_TRUE(CreateFileList());
         std::string name = "F" + std::to_string(n++) + ".TXT";
         std::string path = PutWithWord("c/" + name, c.before);
-        if ((std::stoul(c.before, nullptr, 16) & FILE_READONLY) != 0) chmod(path.c_str(), 0444);
+        if (c.readOnly) chmod(path.c_str(), 0444);
         LoadAndMark("C:\\" + name);
         Attribute(c.command);
         EXPECT_EQ(StoredWord(path), c.after);
