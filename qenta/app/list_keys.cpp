@@ -14,7 +14,6 @@ namespace {
 // A one-line move: refused at the ends of the list with the scroll beep.
 // A move refused after a mark still shows the changed mark.
 void StepLine(int delta, bool marked) {
-    mainLoop.flushPending = true;
     bool atEnd = delta < 0 ? fileList.cursorLine <= 0
                            : fileList.cursorLine >= fileList.lineCount - 1;
     if (atEnd) {

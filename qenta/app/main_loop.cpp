@@ -16,7 +16,7 @@
 #include "qenta/ui/message.h"
 
 MainLoopState mainLoop = {.buttons = menuBarButtons, .buttonCount = MENU_BAR_BUTTON_COUNT,
-                          .currentButton = 0, .flushPending = false, .redrawBarPending = false,
+                          .currentButton = 0, .redrawBarPending = false,
                           .shownShiftState = 0};
 
 namespace {
@@ -68,10 +68,9 @@ KeyCode NextKey() {
         // An Esc that closed an operation's window is not meant for the loop.
         return key == KEY_ESC ? 0 : key;
     }
-    if (mainLoop.flushPending) {
-        FlushKbd();
-        mainLoop.flushPending = false;
-    }
+    // Keys typed ahead are all acted on, in order: the terminal shows the
+    // screen once those already waiting have been taken, so a held cursor
+    // key cannot run on past the user letting go by more than one read.
     return TranslateKey(WaitKey());
 }
 

@@ -14,7 +14,6 @@ struct MainLoopState {
     MenuBarButton* buttons;   // the bar MainLoop runs with
     int buttonCount;          // its number of buttons
     int currentButton;        // the highlighted button; kept between operations
-    bool flushPending;        // Up or Down ran: flush typed-ahead keys before the next read
     bool redrawBarPending;    // Ctrl+R ran: redraw the bar once the key is done
     uint16_t shownShiftState; // the shift state the indicator and labels were last drawn for
 };

@@ -59,6 +59,7 @@ struct TerminalConsole {
     int sentVisibility;            // last curs_set value, -1 none
     int escTimeout;                // ms to wait for the rest of a sequence
     bool resized;                  // takeResize() answers true once
+    bool resizeTold;               // readKey() has handed out the record of this resize
     uint16_t shiftState;           // as the last key record gave it
     uint8_t input[INPUT_BUFFER_SIZE];  // bytes read and not decoded yet
     int inputLength;
@@ -226,6 +227,7 @@ void CheckWindowSize() {
     if (columns != COLS || rows != LINES) {
         resizeterm(rows, columns);
         term.resized = true;
+        term.resizeTold = false;
     }
 }
 
@@ -616,10 +618,13 @@ bool WaitForBytes(int timeoutMs) {
     return ready > 0;
 }
 
-// Reads what is there into the buffer; -1 when the terminal is gone.
+// Reads one byte into the buffer; -1 when the terminal is gone. One at a
+// time, so that what follows the key being read stays with the terminal:
+// keys typed after the one that hands the terminal to a child program
+// (SHELL, COMMAND) are the child's.
 int ReadBytes() {
     if (term.inputLength >= INPUT_BUFFER_SIZE) return 0;
-    ssize_t got = read(STDIN_FILENO, term.input + term.inputLength, INPUT_BUFFER_SIZE - term.inputLength);
+    ssize_t got = read(STDIN_FILENO, term.input + term.inputLength, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     if (got <= 0) return -1;
     term.inputLength += static_cast<int>(got);
@@ -674,6 +679,15 @@ int KeepTrail(ConsoleKey* key) {
     return 0;
 }
 
+// A resize while the full screen is up is a record of its own (nothing
+// typed), so that the screen is set up anew at once, not at the next key.
+bool TakeResizeRecord(ConsoleKey* key) {
+    if (!term.resized || term.resizeTold || term.mode != TERM_FULL) return false;
+    term.resizeTold = true;
+    *key = ConsoleKey{0, 0, 0, term.kittyPushed ? term.shiftState : uint16_t(0)};
+    return true;
+}
+
 int TermReadKey(ConsoleKey* key, bool wait) {
     if (term.trailCount > 0) {
         *key = ConsoleKey{term.trail[0], 0, KEY_STATUS_CHARACTER, term.trailShiftState};
@@ -683,13 +697,21 @@ int TermReadKey(ConsoleKey* key, bool wait) {
     // While the full screen is left (a message on standard output that
     // waits for its key) the tty still reads raw, without a repaint.
     if (term.mode == TERM_LEFT) reset_prog_mode();
-    if (term.mode == TERM_FULL) Flush();
     bool waitNoted = false;
     for (;;) {
         CheckWindowSize();
+        if (TakeResizeRecord(key)) return 0;
         bool needMore;
         if (TakeRecord(true, key, &needMore)) return KeepTrail(key);
         if (!needMore) continue;
+        // Keys the terminal has sent already are taken first; the screen is
+        // brought up to date only when none is waiting, so a run of keys
+        // typed together (or a held cursor key) shows its end, once.
+        if (WaitForBytes(0)) {
+            if (ReadBytes() < 0) return 31;
+            continue;
+        }
+        if (term.mode == TERM_FULL) Flush();
         int escTimeout = term.escTimeout > 0 ? term.escTimeout : ESC_TIMEOUT_MS;
         int timeout = term.inputLength > 0 ? escTimeout : (wait ? -1 : 0);
         if (timeout < 0 && !waitNoted) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "qenta/platform/cp437.h"
 
@@ -27,6 +28,7 @@ struct MemoryConsole {
     uint16_t lastShiftState;        // shift state of the last record read
     std::vector<MemoryCell> cells;  // rows * columns, row by row
     std::deque<ConsoleKey> keys;    // scripted key records, oldest first
+    std::deque<std::pair<int, int>> resizes;  // sizes of the resize records in keys
     std::vector<MemBeep> beeps;     // every beep in order
     std::string out;                // standard output
     std::vector<std::string> keyScreens;  // the screen as each key was taken
@@ -37,6 +39,10 @@ struct MemoryConsole {
 };
 
 MemoryConsole mem;
+
+// A record in keys that stands for a resize (no key has scan code 0xFF
+// with status 0).
+constexpr uint8_t RESIZE_MARK = 0xFF;
 
 void ResizeGrid() {
     mem.columns = mem.nextColumns;
@@ -158,11 +164,23 @@ int MemReadKey(ConsoleKey* key, bool wait) {
     }
     *key = mem.keys.front();
     mem.keys.pop_front();
+    if (key->scan == RESIZE_MARK && key->status == 0) {
+        // A resize while the program waits: the terminal's record of it.
+        mem.nextColumns = mem.resizes.front().first;
+        mem.nextRows = mem.resizes.front().second;
+        mem.resizes.pop_front();
+        mem.resizePending = true;
+        *key = ConsoleKey{0, 0, 0, mem.lastShiftState};
+        return 0;
+    }
     mem.lastShiftState = key->shiftState;
     return 0;
 }
 
-void MemFlushKeys() { mem.keys.clear(); }
+// A flush drops what was typed; a resize still comes.
+void MemFlushKeys() {
+    std::erase_if(mem.keys, [](const ConsoleKey& key) { return key.scan != RESIZE_MARK || key.status != 0; });
+}
 
 void MemBeepOut(int frequency, int milliseconds) { mem.beeps.push_back(MemBeep{frequency, milliseconds}); }
 
@@ -212,6 +230,7 @@ void MemConsoleInstall(int columns, int rows, bool colour) {
     mem.lastShiftState = 0;
     ResizeGrid();
     mem.keys.clear();
+    mem.resizes.clear();
     MemClearRecords();
     MemSetCursor(0, 0, 0x0607, true);
     console = &memoryConsole;
@@ -288,6 +307,11 @@ void MemPushKey(uint16_t code, uint16_t shiftState) {
 
 void MemPushShift(uint16_t shiftState) {
     mem.keys.push_back(ConsoleKey{0, 0, KEY_STATUS_SHIFT_REPORT, shiftState});
+}
+
+void MemPushResize(int columns, int rows) {
+    mem.keys.push_back(ConsoleKey{0, RESIZE_MARK, 0, 0});
+    mem.resizes.emplace_back(columns, rows);
 }
 
 size_t MemPendingKeys() { return mem.keys.size(); }

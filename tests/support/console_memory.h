@@ -50,6 +50,10 @@ std::string MemRowUtf8(int row, int column = 0, int count = -1);
 void MemPushKey(uint16_t code, uint16_t shiftState = 0);
 // A shift-state change with no key (Shift pressed or released alone).
 void MemPushShift(uint16_t shiftState);
+// A resize of the terminal to the size given, coming between the keys
+// scripted before and after it, as the terminal reports one while the
+// program waits for a key: the read returns a record with nothing typed.
+void MemPushResize(int columns, int rows);
 size_t MemPendingKeys();
 // Waiting reads made on an empty queue; each was answered with Esc (0x011B),
 // so that a test that scripts too few keys ends instead of hanging.

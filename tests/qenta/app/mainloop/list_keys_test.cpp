@@ -16,33 +16,32 @@ struct KeyCase {
     int cursor;       // cursor after it
     int top;          // topLine after it
     int scrollBeeps;  // 1 for a refused move
-    bool flush;       // the key asks for the keyboard to be flushed
 };
 
 // A 40-line list shows lines 0-16 on a 25-row screen (W = 16).
 const KeyCase keyCases[] = {
-    {"Down", KEY_DOWN, 40, 0, 1, 0, 0, true},
-    {"grey Down", 0x50E0, 40, 3, 4, 0, 0, true},
-    {"Down scrolls at the last row", KEY_DOWN, 40, 16, 17, 1, 0, true},
-    {"Down on the last line", KEY_DOWN, 40, 39, 39, 23, 1, true},
-    {"Up", KEY_UP, 40, 5, 4, 0, 0, true},
-    {"grey Up", 0x48E0, 40, 5, 4, 0, 0, true},
-    {"Up on line 0", KEY_UP, 40, 0, 0, 0, 1, true},
-    {"Home", KEY_HOME, 40, 30, 0, 0, 0, false},
-    {"grey Home", 0x47E0, 40, 30, 0, 0, 0, false},
-    {"End", KEY_END, 40, 2, 39, 23, 0, false},
-    {"grey End", 0x4FE0, 40, 2, 39, 23, 0, false},
+    {"Down", KEY_DOWN, 40, 0, 1, 0, 0},
+    {"grey Down", 0x50E0, 40, 3, 4, 0, 0},
+    {"Down scrolls at the last row", KEY_DOWN, 40, 16, 17, 1, 0},
+    {"Down on the last line", KEY_DOWN, 40, 39, 39, 23, 1},
+    {"Up", KEY_UP, 40, 5, 4, 0, 0},
+    {"grey Up", 0x48E0, 40, 5, 4, 0, 0},
+    {"Up on line 0", KEY_UP, 40, 0, 0, 0, 1},
+    {"Home", KEY_HOME, 40, 30, 0, 0, 0},
+    {"grey Home", 0x47E0, 40, 30, 0, 0, 0},
+    {"End", KEY_END, 40, 2, 39, 23, 0},
+    {"grey End", 0x4FE0, 40, 2, 39, 23, 0},
     // A page from the window edge: the cursor keeps its window row.
-    {"PgDn", KEY_PGDN, 40, 0, 16, 16, 0, false},
-    {"PgDn near the end", 0x51E0, 40, 20, 36, 20, 0, false},
-    {"PgDn on the last line", KEY_PGDN, 40, 39, 39, 23, 1, false},
-    {"PgUp", KEY_PGUP, 40, 39, 23, 7, 0, false},
-    {"PgUp at the top", 0x49E0, 40, 5, 0, 0, 0, false},
-    {"PgUp on line 0", KEY_PGUP, 40, 0, 0, 0, 1, false},
+    {"PgDn", KEY_PGDN, 40, 0, 16, 16, 0},
+    {"PgDn near the end", 0x51E0, 40, 20, 36, 20, 0},
+    {"PgDn on the last line", KEY_PGDN, 40, 39, 39, 23, 1},
+    {"PgUp", KEY_PGUP, 40, 39, 23, 7, 0},
+    {"PgUp at the top", 0x49E0, 40, 5, 0, 0, 0},
+    {"PgUp on line 0", KEY_PGUP, 40, 0, 0, 0, 1},
     // A list shorter than the window: the page keys go to its ends.
-    {"PgDn in 3 lines", KEY_PGDN, 3, 0, 2, 0, 0, false},
-    {"PgUp in 3 lines", KEY_PGUP, 3, 2, 0, 0, 0, false},
-    {"End in 3 lines", KEY_END, 3, 0, 2, 0, 0, false},
+    {"PgDn in 3 lines", KEY_PGDN, 3, 0, 2, 0, 0},
+    {"PgUp in 3 lines", KEY_PGUP, 3, 2, 0, 0, 0},
+    {"End in 3 lines", KEY_END, 3, 0, 2, 0, 0},
 };
 
 TEST_F(ListKeys, EachKeyMovesTheCursorAndTheWindow) {
@@ -50,13 +49,11 @@ TEST_F(ListKeys, EachKeyMovesTheCursorAndTheWindow) {
         SCOPED_TRACE(c.name);
         NewList(c.lines);
         PlaceCursor(c.startLine);
-        mainLoop.flushPending = false;
         EXPECT_TRUE(HandleListKey(c.key));
         EXPECT_EQ(c.cursor, fileList.cursorLine);
         EXPECT_EQ(c.top, fileList.topLine);
         EXPECT_EQ(fileList.topLine + fileList.windowSpan, fileList.bottomLine);
         EXPECT_EQ(c.scrollBeeps, ScrollBeeps());
-        EXPECT_EQ(c.flush, mainLoop.flushPending);
         // The bar is drawn where the cursor now is.
         EXPECT_EQ(Attr(BANNER), MemCell(LIST_FIRST_ROW + c.cursor - c.top, 1).attribute);
     }

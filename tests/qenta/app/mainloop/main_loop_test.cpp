@@ -2,7 +2,8 @@
 // the Quit button and its menu), the hot letters and the walk along the bar
 // with the menus open, the operation run after the selection step, the
 // selection step itself with MARKBEFORE, the keys handed over by an
-// operation, the flush after a cursor key and the shift-state redraws.
+// operation, keys typed ahead (each acted on, dropped after a command) and
+// the shift-state redraws.
 #include "mainloop_fixture.h"
 
 #include "qenta/app/startup.h"
@@ -377,15 +378,36 @@ TEST_F(MainLoopRun, DirectoriesPassedOverAreToldOverTheDrawnListThenTheBarComesB
     ExpectKeysUsed();
 }
 
-TEST_F(MainLoopRun, CursorKeysFlushTheKeysTypedAhead) {
+// Keys typed together (a paste, fast typing, a slow link) reach the loop
+// one after the other: every one of them acts, and the screen shows the end.
+TEST_F(MainLoopRun, KeysTypedTogetherAreEachActedOnInOrder) {
     AddFiles(10);
-    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN});
+    Keys({KEY_DOWN, KEY_SPACE, KEY_DOWN, KEY_SPACE, KEY_DOWN, KEY_SPACE, KEY_DOWN, KEY_DOWN, KEY_UP});
     MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 1);
-    // The first Down moved; the rest went with the flush, and Esc from the
-    // empty queue left (ESCTOQUIT 'Y').
-    EXPECT_EQ(1, fileList.cursorLine);
+    EXPECT_EQ(4, fileList.cursorLine);
+    EXPECT_EQ(3, fileList.markedCount);
+    for (int line = 0; line < 10; line++) {
+        SCOPED_TRACE(line);
+        bool marked = line >= 1 && line <= 3;
+        EXPECT_EQ(marked, IsMarked(fileList.order[line]));
+        EXPECT_EQ(marked ? options.SETMARK : ' ', MemCell(LIST_FIRST_ROW + line, 0).character);
+        EXPECT_EQ(Attr(line == 4 ? BANNER : DEFAULT), MemCell(LIST_FIRST_ROW + line, 1).attribute);
+    }
+    EXPECT_EQ("Line= 5 ", MemRowText(FooterRow(), 0, 8));
+    EXPECT_EQ("M= 3", MemRowText(FooterRow(), 56, 4));
+    // Esc from the emptied queue left (ESCTOQUIT 'Y'): no key was dropped.
     EXPECT_EQ(1, MemKeyUnderruns());
-    EXPECT_FALSE(mainLoop.flushPending);
+}
+
+// After a command has run, what was typed meanwhile is dropped, so that no
+// key meant for a question of the command acts on the list.
+TEST_F(MainLoopRun, KeysTypedAheadOfACommandThatRanAreDropped) {
+    AddFiles(10);
+    strcpy(options.pfCommands[1], "BOTTOM");  // F2
+    Keys({KEY_DOWN, KEY_F2, KEY_UP, KEY_UP});
+    MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 1);
+    EXPECT_EQ(9, fileList.cursorLine);
+    EXPECT_EQ(1, MemKeyUnderruns());
 }
 
 TEST_F(MainLoopRun, HandedOverKeyActsFirstAndEscFromItIsDropped) {

@@ -1,8 +1,11 @@
 // A resize while something is open over the list: the main screen is drawn
 // whole at the new size and what is open (a pull-down menu, the exit
 // question with what is typed into it, the selected button with its
-// description) is drawn again over it.
+// description, the help window) is drawn again over it; a resize while the
+// program waits is drawn at once, before any key.
 #include "mainloop_fixture.h"
+#include "qenta/app/help_window.h"
+#include "qenta/app/startup.h"
 #include "qenta/app/startup.h"
 #include "qenta/platform/host_text.h"
 #include "qenta/ui/message.h"
@@ -72,6 +75,42 @@ TEST_F(ResizeWithOverlay, TheSelectedButtonKeepsItsHighlightAndDescription) {
     EXPECT_EQ(Attr(BUTTONCURRENT), MemCell(1, static_cast<int>(menuBarButtons[0].column) + 1).attribute);
     EXPECT_EQ("Set attributes of marked files.", MemRowText(2, 2, 31));
     EXPECT_EQ(30, video.rows);
+}
+
+// The screen at the read after the resize record: what the user sees with
+// no key pressed since.
+const std::string& ScreenAfterResize() {
+    static const std::string none;
+    return MemKeyScreens().size() >= 2 ? MemKeyScreens()[1] : none;
+}
+std::string RowOf(const std::string& screen, int row, int columns) {
+    return screen.substr(static_cast<size_t>(row) * (columns + 1), columns);
+}
+
+TEST_F(ResizeWithOverlay, AResizeWhileTheListWaitsIsDrawnBeforeAnyKey) {
+    AddFiles(40);
+    MemPushResize(100, 30);
+    MainLoop(menuBarButtons, MENU_BAR_BUTTON_COUNT, 1);  // Esc from the empty queue leaves
+    EXPECT_EQ(1, MemKeyUnderruns());
+    const std::string& shown = ScreenAfterResize();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ("Line= 1 ", RowOf(shown, 27, 100).substr(0, 8));
+    EXPECT_EQ(" FILE0021 DAT", RowOf(shown, 26, 100).substr(0, 13));
+    EXPECT_NE(std::string::npos, RowOf(shown, 2, 100).find("Copy marked files"));
+    EXPECT_NE(std::string::npos, RowOf(shown, 4, 100).find("Filename Ext  Fullpath"));
+}
+
+TEST_F(ResizeWithOverlay, TheHelpWindowIsDrawnAgainAtOnce) {
+    AddFiles(40);
+    MemPushResize(100, 30);
+    Keys({Letter('x')});
+    ShowHelpWindow();
+    EXPECT_EQ(0u, MemPendingKeys());
+    const std::string& shown = ScreenAfterResize();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(std::string::npos, RowOf(shown, 1, 100).find("Varodel help: keys, modes, buttons"));
+    EXPECT_NE(std::string::npos, shown.find("Press any key to close."));
+    EXPECT_EQ("Line= 1 ", RowOf(shown, 27, 100).substr(0, 8));
 }
 
 // The same under a UTF-8 locale, with a question that names a file: the
