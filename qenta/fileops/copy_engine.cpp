@@ -166,7 +166,7 @@ void DrawWindow(CopyRun& run) {
     run.total = static_cast<uint64_t>(fileList.markedCount);
     run.processed = 0;
     run.redraw = false;
-    DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
+    DrawProgressWindow(run.diskSize, run.drive, run.diskPart, run.total);
 }
 
 // Shows the question over the window's top: the name asked for one file.
@@ -286,13 +286,15 @@ int OpenAfterQuestion(const CopyRun& run, const char* targetName, int* targetHan
     }
 }
 
+constexpr const char* SAME_FILE_TEXT = "Can not copy file to itself";
+
 // Same file: "Can not copy file to itself" and STATUS_SKIP; STATUS_END when
 // the user gave the run up at a drive error; else STATUS_GO.
 int SameFileStep(const char* source, const char* targetName) {
     bool same = false;
     if (!IsSameFile(source, targetName, &same)) return STATUS_END;
     if (!same) return STATUS_GO;
-    KeyMessage("Can not copy file to itself");
+    KeyMessage(SAME_FILE_TEXT);
     return STATUS_SKIP;
 }
 
@@ -340,7 +342,7 @@ int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
         return STATUS_GO;
     }
     ProgressWindowView view = {.diskSize = run.diskSize, .drive = run.drive,
-                               .diskPart = run.diskPart};
+                               .diskPart = run.diskPart, .total = run.total};
     StepResult step = FreeSpaceQuestion(freeSpace, size, targetName, run.window ? &view : nullptr);
     if (step == STEP_DONE) return STATUS_GO;
     if (step == STEP_AGAIN) {
@@ -363,7 +365,7 @@ int CopyStep(CopyRun& run, const char* source, const char* targetName, bool* aga
     EndFileProgress();
     // CON had the terminal: the window comes back over the list.
     if (run.variant == COPY_DEVICE && run.window && result != STEP_CANCELLED) {
-        DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
+        DrawProgressWindow(run.diskSize, run.drive, run.diskPart, run.total);
     }
     if (result == STEP_AGAIN) {
         *again = true;
@@ -447,7 +449,13 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     }
     BuildTargetName(run, e, source, targetName);
     TargetForm form = run.rule->form;
-    if (form != TARGET_APPEND_FILE && !device && strcmp(targetName, source) == 0) return LINE_NEXT;
+    if (form != TARGET_APPEND_FILE && !device && strcmp(targetName, source) == 0) {
+        // Nothing to copy; the user is told why rather than left with a
+        // blank message row and a file still marked.
+        KeyMessage(SAME_FILE_TEXT);
+        run.freeKnown = false;  // a key awaited: other programs may have written
+        return LINE_NEXT;
+    }
     if (run.rule->updateFilter && !device && TargetIsCurrent(e, targetName)) return LINE_NEXT;
     int targetHandle = -1;
     if (run.variant == COPY_APPEND) {

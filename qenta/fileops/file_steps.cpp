@@ -93,7 +93,7 @@ StepResult FreeSpaceQuestion(uint64_t freeSpace, uint64_t size, const char* targ
     if (answer == FITS) return STEP_DONE;
     bool goesOn = answer == SPACE_RETRY || answer == SPACE_CONTINUE;
     if (window != nullptr && goesOn) {
-        DrawProgressWindow(window->diskSize, window->drive, window->diskPart);
+        DrawProgressWindow(window->diskSize, window->drive, window->diskPart, window->total);
     }
     if (answer == SPACE_RETRY) return STEP_AGAIN;
     return answer == SPACE_CONTINUE ? STEP_SKIP : STEP_STOP;

@@ -106,7 +106,7 @@ bool SourceIsFile(const char* source) {
 int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targetName) {
     ReadFree(run);
     ProgressWindowView view = {.diskSize = run.diskSize, .drive = run.drive,
-                               .diskPart = run.diskPart};
+                               .diskPart = run.diskPart, .total = run.total};
     StepResult step = FreeSpaceQuestion(run.freeSpace, EntrySize(entry), targetName,
                                         run.thermometer ? &view : nullptr);
     if (step == STEP_AGAIN) {
@@ -275,7 +275,7 @@ void MoveMarked(int variant, char* argument) {
             run.total = uint64_t(fileList.markedCount);
             run.processed = 0;
             run.redraw = false;
-            DrawProgressWindow(run.diskSize, run.drive, run.diskPart);
+            DrawProgressWindow(run.diskSize, run.drive, run.diskPart, run.total);
         }
         int entry = fileList.order[line];
         if (!IsMarked(entry)) {

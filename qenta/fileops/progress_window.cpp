@@ -38,7 +38,9 @@ void DrawTube(uint64_t value, uint64_t maximum, int column, int* shown) {
 }
 
 constexpr int NUMBER_COLUMN = 40;
-constexpr int NUMBER_CELLS = 11;
+// A number ends before the window's right column, so that it never touches
+// what the list shows beside the window.
+constexpr int NUMBER_CELLS = PROGRESS_RIGHT - NUMBER_COLUMN;
 constexpr int FREE_SPACE_ROW = 8;
 constexpr int DISK_SIZE_ROW = 11;
 constexpr int THIS_FILE_ROW = 12;
@@ -52,11 +54,39 @@ void WriteAt(const char* text, int row, int column, uint8_t attribute) {
 }
 
 // A byte count with the country's separators, stepped to K, M, G ... where
-// the digits would not fit the 11 cells (a terabyte disk has 17 of them).
+// the digits would not fit the cells (a terabyte disk has 17 of them).
 void WriteBytes(uint64_t bytes, int row, uint8_t attribute) {
     char text[40];
     FitNumber(text, bytes, NUMBER_CELLS, 1024, true);
     WriteAt(text, row, NUMBER_COLUMN, attribute);
+}
+
+// A count of files, stepped to thousands the same way.
+void WriteCount(uint64_t count, int row, uint8_t attribute) {
+    char text[40];
+    FitNumber(text, count, NUMBER_CELLS, 1000, false);
+    WriteAt(text, row, NUMBER_COLUMN, attribute);
+}
+
+// The window as last drawn, so that a resize during the run draws it again
+// over the new screen with the same figures.
+struct ShownWindow {
+    uint64_t diskSize;
+    int drive;
+    bool diskPart;
+    uint64_t total;
+    uint64_t processed;
+    uint64_t freeSpace;
+    bool updated;  // UpdateProgress has drawn processed and freeSpace
+};
+ShownWindow shownWindow = {};
+
+void DrawWindowAgain() {
+    ShownWindow shown = shownWindow;
+    DrawProgressWindow(shown.diskSize, shown.drive, shown.diskPart, shown.total);
+    if (shown.updated)
+        UpdateProgress(shown.processed, shown.total, shown.freeSpace, Attr(THERMB), shown.diskSize,
+                       shown.diskPart);
 }
 
 int64_t NowMs() {
@@ -92,6 +122,7 @@ bool ProgressHook(uint64_t done, uint64_t total) {
     if (now - fileProgress.startedMs < fileProgress.quietMs) return true;
     if (fileProgress.shown && now - fileProgress.lastShownMs < fileProgress.intervalMs) return true;
     fileProgress.lastShownMs = now;
+    TakeResize();
     // Keys other than Esc have nothing to act on while the data moves.
     for (KeyCode key = PollKey(); key != 0; key = PollKey()) {
         if (key == KEY_ESC && AskStop()) {
@@ -105,8 +136,10 @@ bool ProgressHook(uint64_t done, uint64_t total) {
 
 }  // namespace
 
-void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
+void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart, uint64_t total) {
     uint8_t attribute = Attr(THERMB);
+    shownWindow = {diskSize, drive, diskPart, total, 0, 0, false};
+    screenHooks.redrawWindow = DrawWindowAgain;
     shownLevels = {-1, -1};  // blanked below: drawn afresh
     int left = diskPart ? PROGRESS_LEFT_WITH_DISK : PROGRESS_LEFT_WITHOUT_DISK;
     for (int row = PROGRESS_TOP; row <= PROGRESS_BOTTOM; row++)
@@ -122,18 +155,19 @@ void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart) {
     }
     WriteAt("Files", PROGRESS_BOTTOM, 35, attribute);
     WriteAt("Total Files", 15, NUMBER_COLUMN, attribute);
-    char count[24];
-    FormatText(count, sizeof count, "%d", fileList.markedCount);
-    WriteAt(count, TOTAL_ROW, NUMBER_COLUMN, attribute);
+    WriteCount(total, TOTAL_ROW, attribute);
     WriteAt("Processed", 18, NUMBER_COLUMN, attribute);
 }
 
 void UpdateProgress(uint64_t processed, uint64_t total, uint64_t freeSpace, uint8_t attribute,
                     uint64_t diskSize, bool diskPart) {
+    // Drawn before every file: a resize since the last one is drawn now.
+    TakeResize();
+    shownWindow.processed = processed;
+    shownWindow.freeSpace = freeSpace;
+    shownWindow.updated = true;
     DrawTube(processed, total, FILE_THERMOMETER_COLUMN, &shownLevels.files);
-    char count[24];
-    FormatText(count, sizeof count, "%llu", static_cast<unsigned long long>(processed));
-    WriteAt(count, PROCESSED_ROW, NUMBER_COLUMN, attribute);
+    WriteCount(processed, PROCESSED_ROW, attribute);
     if (diskPart) {
         FillCells(' ', NUMBER_CELLS, attribute, Pos(FREE_SPACE_ROW, NUMBER_COLUMN));
         WriteBytes(freeSpace, FREE_SPACE_ROW, attribute);
@@ -151,9 +185,13 @@ void ProgressFinalKey(uint64_t processed, uint64_t total, int drive, bool diskPa
 void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t total, int drive,
                         bool diskPart) {
     RedrawList(0, 1);
+    // The run is over: what its last file or question left in the message
+    // area is no longer true.
+    FillCells(' ', 78, Attr(INPUT), Pos(1, 1));
+    FillCells(' ', 78, Attr(INPUT), Pos(2, 1));
     uint64_t diskSize = 0, freeSpace = 0;
     if (diskPart) TargetSpace(targetPath, drive, &diskSize, &freeSpace);
-    DrawProgressWindow(diskSize, drive, diskPart);
+    DrawProgressWindow(diskSize, drive, diskPart, total);
     UpdateProgress(processed, total, freeSpace, Attr(THERMB), diskSize, diskPart);
     screenState.pendingKey = GetKey();
 }

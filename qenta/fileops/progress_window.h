@@ -22,15 +22,18 @@ constexpr int DISK_THERMOMETER_COLUMN = 28;
 
 // Blanks the window (24 cells a row with the disk part, 18 without), writes
 // the drive name and the disk size when diskPart is true, the labels, and the
-// total, which is the list's markedCount now. drive: 1 for A:. No
-// thermometer and no processed number: UpdateProgress follows.
-void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart);
+// total: the run's number of files (the marked count when the run began,
+// not as the run has lowered it since). drive: 1 for A:. No thermometer and
+// no processed number: UpdateProgress follows. The window stays up (a
+// resize draws it again with the last figures) until the menu bar is drawn.
+void DrawProgressWindow(uint64_t diskSize, int drive, bool diskPart, uint64_t total);
 // The figures a run's window was drawn with, for a step that puts it back
 // after a question covered it.
 struct ProgressWindowView {
     uint64_t diskSize;
     int drive;
     bool diskPart;
+    uint64_t total;
 };
 // The file thermometer and the processed number; with diskPart also the free
 // space and the disk thermometer. attribute is that of the numbers (THERMB).

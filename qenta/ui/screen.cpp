@@ -21,7 +21,7 @@ ScreenState screenState = {.deviceOpen = false, .cursorRow = 0, .cursorColumn = 
                            .kbdBinary = false, .focusHeld = false, .hardErrorsOff = false,
                            .lastShiftState = 0, .shiftMode = 0, .waitingForKey = true,
                            .pendingKey = 0, .overlay = {}};
-ScreenHooks screenHooks = {.redrawAll = nullptr, .showShiftMark = nullptr};
+ScreenHooks screenHooks = {.redrawAll = nullptr, .showShiftMark = nullptr, .redrawWindow = nullptr};
 
 namespace {
 
@@ -206,7 +206,9 @@ void VideoInit() {
 // be larger than the size VideoInit last found.
 void ClearScreen() {
     console->scroll(0, 0, 0xFFFF, 0xFFFF, 0xFFFF, Attr(DEFAULT));
-    if (!screenState.overlay.redrawing) Unkeep(0, OVERLAY_ROWS - 1);
+    if (screenState.overlay.redrawing) return;
+    Unkeep(0, OVERLAY_ROWS - 1);
+    screenHooks.redrawWindow = nullptr;
 }
 
 void ScrollList(int direction) {
@@ -260,7 +262,9 @@ void CloseOverlay() {
 }
 
 void OverlayBarDrawn() {
-    if (!screenState.overlay.redrawing) Unkeep(0, MESSAGE_AREA_ROWS - 1);
+    if (screenState.overlay.redrawing) return;
+    Unkeep(0, MESSAGE_AREA_ROWS - 1);
+    screenHooks.redrawWindow = nullptr;  // the operation that had it up is over
 }
 
 void WriteHostText(const char* text, int length, int width, uint8_t attribute, CellPosition p,
@@ -430,6 +434,7 @@ void RedrawScreen() {
     bool visible = screenState.cursorVisible;
     o.redrawing = true;
     screenHooks.redrawAll();
+    if (screenHooks.redrawWindow != nullptr) screenHooks.redrawWindow();
     bool anyOpen = RedrawOverlay();
     o.redrawing = false;
     if (!anyOpen) return;
@@ -438,6 +443,10 @@ void RedrawScreen() {
     screenState.cursorShape = shape;
     screenState.cursorVisible = visible;
     ApplyCursor();
+}
+
+void TakeResize() {
+    if (console->takeResize()) RedrawScreen();
 }
 
 void ScreenFlush() { console->flush(); }

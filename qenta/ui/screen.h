@@ -78,6 +78,11 @@ struct ScreenHooks {
     // calls for it (the list display's ShowShiftMark); the menu bar calls it
     // with the labels. Null draws nothing.
     void (*showShiftMark)();
+    // Draws again a window that is up over the list and keeps its own
+    // figures (the progress window of a run), after the main screen and
+    // before what is kept of menus and questions. Set by the window, cleared
+    // when the menu bar is drawn or the screen cleared. Null draws nothing.
+    void (*redrawWindow)();
 };
 extern ScreenHooks screenHooks;
 
@@ -141,6 +146,9 @@ void HardErrorsOn();
 int RunCommandLine(const char* command);
 // The whole screen drawn again through screenHooks.redrawAll.
 void RedrawScreen();
+// For work that reads no key for a while (a copy run): a resize of the
+// terminal since the last look is drawn now.
+void TakeResize();
 // The two function-key label lines for the shift state's labels: plain,
 // Shift (either shift bit), Ctrl or Alt.
 void ShowLabels(int shift);

@@ -47,6 +47,7 @@ struct GlobalSnapshot {
     MessageState messageState;
     InputHistory inputHistory;
     ScreenState screenState;
+    ScreenHooks screenHooks;
     Allocator allocator;
     HostFaults hostFaults;
     HostCopyProgressHook hostCopyProgress;
@@ -73,6 +74,7 @@ void SnapshotGlobalState() {
     snapshot.messageState = messageState;
     snapshot.inputHistory = inputHistory;
     snapshot.screenState = screenState;
+    snapshot.screenHooks = screenHooks;
     snapshot.allocator = allocator;
     snapshot.hostFaults = hostFaults;
     snapshot.hostCopyProgress = hostCopyProgress;
@@ -108,6 +110,7 @@ void ResetGlobalState() {
     messageState = snapshot.messageState;
     inputHistory = snapshot.inputHistory;
     screenState = snapshot.screenState;
+    screenHooks = snapshot.screenHooks;
     memcpy(menuBarButtons, snapshot.menuBarButtons, sizeof menuBarButtons);
     memcpy(CommandTable, snapshot.commandTable, sizeof CommandTable);
     LastError = 0;

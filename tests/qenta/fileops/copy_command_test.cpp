@@ -81,7 +81,14 @@ TEST_F(CopyCommandTest, TheCopyButtonAsksForTheTargetAndHandsTheLastKeyToTheLoop
     EXPECT_FALSE(DispatchKey(TranslateKey(GetKey())));
     EXPECT_TRUE(Heard("Enter drive or path (c:\\os2) for copying to."));
     EXPECT_TRUE(Heard("Path for D:\\New\\ does not exist.  Create y/n/g?"));
-    EXPECT_TRUE(Heard("Copying to D:\\New\\B.TXT"));
+    // The final window waits with the message area cleared of the answered
+    // question and the last file's texts, and the run's total beside what
+    // was processed.
+    const std::string& waiting = MemKeyScreens().back();
+    EXPECT_EQ(waiting.substr(81 + 1, 78), std::string(78, ' '));
+    EXPECT_EQ(waiting.substr(2 * 81 + 1, 78), std::string(78, ' '));
+    EXPECT_EQ(waiting.substr(16 * 81 + 40, 2), "2 ");  // Total Files
+    EXPECT_EQ(waiting.substr(19 * 81 + 40, 2), "2 ");  // Processed
     EXPECT_EQ(Content(D("New/A.TXT")), "alpha");
     EXPECT_EQ(Content(D("New/B.TXT")), "beta");
     EXPECT_EQ(Marks(), "SS");

@@ -135,10 +135,10 @@ TEST_F(CopyEngine, TheSameFileUnderAnotherNameIsNeverWritten) {
         const char* target;
         bool told;
     } cases[] = {
-        {"its own directory under its own name", COPY_NORMAL, "C:\\DATA\\", false},
+        {"its own directory under its own name", COPY_NORMAL, "C:\\DATA\\", true},
         {"the same directory under a second drive letter", COPY_NORMAL, "E:\\DATA\\", true},
         {"a directory reached through a link", COPY_NORMAL, "D:\\VIALINK\\", true},
-        {"its own directory in another case", COPY_NORMAL, "C:\\data\\", false},
+        {"its own directory in another case", COPY_NORMAL, "C:\\data\\", true},
         {"its own name in another case", COPY_APPEND, "C:\\DATA\\a.txt", true},
         {"a hard link", COPY_APPEND, "C:\\DATA\\HARD.TXT", true},
     };
@@ -269,7 +269,7 @@ TEST_F(CopyEngine, FromTheMenuTheFinalCountsWaitForAKeyThatTheMainLoopTakes) {
     snprintf(targetBuffer, sizeof targetBuffer, "D:\\OUT\\");
     CopyMarkedFiles(COPY_NORMAL, targetBuffer, 0, Pos(5, 3), &createPrompt, 0);
     EXPECT_EQ(screenState.pendingKey, KEY_DOWN);
-    EXPECT_EQ(MemRowText(16, 40, 1), "0");  // Total Files: what is still marked
+    EXPECT_EQ(MemRowText(16, 40, 2), "2 ");  // Total Files: the run's, not what is still marked
     EXPECT_EQ(MemRowText(19, 40, 1), "2");  // Processed
     EXPECT_EQ(Marks(), "SS");
 }

@@ -51,15 +51,15 @@ protected:
 };
 
 TEST_F(ProgressWindow, WithTheDiskPart) {
-    DrawProgressWindow(2000000000, 4, true);
+    DrawProgressWindow(2000000000, 4, true, 4);
     UpdateProgress(2, 4, 500000000, Attr(THERMB), 2000000000, true);
-    // Files: 2 of 4 is 11 half-rows; disk: 1.5 of 2 GB used is 16.
     // Files: 2 of 4 is 11 half-rows; disk: 1.5 of 2 GB used is 16. The
-    // disk size has 13 characters and steps to whole K.
+    // numbers end before the window's edge: the disk size has 13
+    // characters and the free space 11, and both step to whole K.
     EXPECT_EQ(Cells(), (std::vector<std::string>{
                            "x          D:            x",
                            "x |||     ||| Free Space x",
-                           "x | |     | | 500.000.000x",
+                           "x | |     | | 488.281K   x",
                            "x | |     | |            x",
                            "x | |     | | Disk Size  x",
                            "x |#|     | | 1.953.125K x",
@@ -79,7 +79,7 @@ TEST_F(ProgressWindow, WithTheDiskPart) {
 }
 
 TEST_F(ProgressWindow, WithoutTheDiskPart) {
-    DrawProgressWindow(2000000000, 4, false);
+    DrawProgressWindow(2000000000, 4, false, 4);
     UpdateProgress(0, 0, 500000000, Attr(THERMB), 2000000000, false);
     EXPECT_EQ(Cells(), (std::vector<std::string>{
                            "xxxxxxx                  x",
@@ -102,10 +102,39 @@ TEST_F(ProgressWindow, WithoutTheDiskPart) {
 
 TEST_F(ProgressWindow, NumbersTooLongForTheirCellsStepToUnits) {
     uint64_t tera = uint64_t(4) << 40;  // 4,398,046,511,104: 17 characters
-    DrawProgressWindow(tera, 3, true);
+    DrawProgressWindow(tera, 3, true, 4);
     UpdateProgress(0, 4, tera - 1, Attr(THERMB), tera, true);
     EXPECT_EQ(MemRowText(11, 40, 11), "4.194.304M ");
     EXPECT_EQ(MemRowText(8, 40, 11), "4.194.303M ");
+}
+
+// A resize in the middle of a run: the main screen at the new size and the
+// window over it with the figures it last showed, at the next file; once
+// the run is over (the bar drawn again) a resize draws no window.
+TEST_F(ProgressWindow, AResizeDuringARunDrawsTheWindowAgainWithItsFigures) {
+    screenHooks.redrawAll = RedrawMainScreen;
+    ASSERT_TRUE(AllocRowTexts(30));
+    fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
+    DrawProgressWindow(2000000000, 4, true, 4);
+    UpdateProgress(1, 4, 500000000, Attr(THERMB), 2000000000, true);
+    MemConsoleResize(100, 30);
+    MemConsoleSignalResize();
+    UpdateProgress(2, 4, 400000000, Attr(THERMB), 2000000000, true);
+    EXPECT_EQ(video.rows, 30);
+    EXPECT_EQ(MemRowText(27, 0, 8), "Line= 1 ");  // the footer of the new screen
+    EXPECT_EQ(MemRowText(15, 40, 11), "Total Files");
+    EXPECT_EQ(MemRowText(16, 40, 2), "4 ");
+    EXPECT_EQ(MemRowText(19, 40, 2), "2 ");
+    EXPECT_EQ(MemRowText(8, 40, 10), "390.625K  ");
+    EXPECT_EQ(MemRowText(10, 40, 9), "Disk Size");
+    EXPECT_EQ(MemCell(12, 27).attribute, Attr(THERMB));
+
+    DrawCurrentMenuBar();
+    MemConsoleResize(80, 25);
+    MemConsoleSignalResize();
+    TakeResize();
+    EXPECT_EQ(video.rows, 25);
+    EXPECT_EQ(MemRowText(15, 40, 11).find("Total"), std::string::npos);
 }
 
 TEST_F(ProgressWindow, TheWatchShowsThePercentageAndAsksBeforeItStops) {
