@@ -6,6 +6,7 @@
 #include "qenta/app/main_loop.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/list_display.h"
+#include "qenta/core/loader.h"
 #include "qenta/core/window_moves.h"
 #include "qenta/listcmds/mark.h"
 
@@ -28,7 +29,10 @@ void RefreshKey() {
     char none[1] = "";
     CommandTable[REFRESH_COMMAND].handler(none);
     mainLoop.redrawBarPending = true;
-    RedrawList(0, 0);
+    // What the REFRESH word draws after it: the counts of the new list, the
+    // header and footer a source that found nothing covered.
+    RedrawWholeList();
+    ReportPassedOver();
 }
 void SafeMarkKey() { GetSafeMarks(); RedrawList(0, 0); }
 void SpaceKey() { MarkAtCursor(MARK_TOGGLE); RedrawList(0, 0); }

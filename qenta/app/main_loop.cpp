@@ -39,18 +39,6 @@ void DrawBar() {
     SelectButton(mainLoop.buttons, mainLoop.currentButton, mainLoop.currentButton);
 }
 
-// The list with header and footer. An empty list draws nothing, so what a
-// menu or a command drew over the window would stay there: the rows between
-// the bar and the footer are blanked instead, as they were at start-up.
-void RedrawWholeList() {
-    if (fileList.windowSpan < 0) {
-        for (int row = HEADER_ROW; row < FooterRow(); row++)
-            FillCells(' ', video.columns, Attr(DEFAULT), Pos(row, 0));
-        return;
-    }
-    RedrawList(0, 1);
-}
-
 // After a command or a button: the whole screen as the list now is.
 void RedrawAfterCommand() {
     DrawBar();
@@ -184,7 +172,11 @@ enum SelectionResult { SELECTION_GOES_ON, SELECTION_FINISHED, SELECTION_ABANDONE
 
 SelectionResult SelectionStep() {
     KeyCode key = TranslateKey(WaitKey());
-    if (HandleListKey(key)) return SELECTION_GOES_ON;
+    if (HandleListKey(key)) {
+        // The reload's title took the rows of the step's instructions.
+        if (key == KEY_CTRL_R) DrawSelectionBox();
+        return SELECTION_GOES_ON;
+    }
     char character = KeyCharacter(key);
     char letter = static_cast<char>(toupper(static_cast<unsigned char>(character)));
     if (IsLeft(key) || key == KEY_MARK_LEFT) {
@@ -210,6 +202,15 @@ SelectionResult SelectionStep() {
 }
 
 }  // namespace
+
+void RedrawWholeList() {
+    if (fileList.windowSpan < 0) {
+        for (int row = HEADER_ROW; row <= FooterRow(); row++)
+            FillCells(' ', video.columns, Attr(DEFAULT), Pos(row, 0));
+        return;
+    }
+    RedrawList(0, 1);
+}
 
 KeyCode TranslateKey(KeyCode key) {
     bool marking = ShiftMarkActive();

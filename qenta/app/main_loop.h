@@ -25,6 +25,11 @@ extern MainLoopState mainLoop;
 void MainLoop(MenuBarButton* buttons, int count, int drawList);
 // One key of the loop, after it was read: true when the user leaves.
 bool DispatchKey(KeyCode key);
+// The list with header, footer template and Files= count. An empty list
+// draws nothing, so what a menu, a command or a load drew over the window
+// would stay there: the rows from the header to the footer are blanked
+// instead, as they were at start-up.
+void RedrawWholeList();
 // Carries out a list key, redraw included; false when key is none.
 bool HandleListKey(KeyCode key);
 // The arrow and paging keys in the form the loop tests: shift-marking

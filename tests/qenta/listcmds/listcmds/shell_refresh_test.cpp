@@ -4,6 +4,7 @@
 // with its title, its sort and the marks it drops.
 #include "listcmds_fixture.h"
 
+#include "qenta/core/file_selection.h"
 #include "qenta/listcmds/shell_refresh.h"
 #include "qenta/platform/host_shell.h"
 
@@ -135,6 +136,89 @@ TEST_F(ShellRefresh, RefreshWithNoSourcesLeavesAnEmptyList) {
     listSource.RefreshString[0] = 0;
     RefreshCommand(nullptr);
     EXPECT_EQ(0, fileList.lineCount);
+}
+
+std::string ScreenText() {
+    std::string text;
+    for (int row = 0; row < video.rows; row++) text += MemRowText(row) + "\n";
+    return text;
+}
+
+// Ctrl+R on the list draws what the REFRESH word of Shift+F8 draws: the
+// header, the footer template with the new Files= count, the bar; from a
+// screen that still shows the list before the reload.
+TEST_F(ShellRefresh, CtrlRDrawsWhatShiftF8Draws) {
+    struct Case {
+        const char* what;
+        int before;        // files in D before the reload
+        int after;         // and after it
+        bool secondEmpty;  // a second source that finds nothing ("No files!!")
+        const char* files; // the footer's count after it
+    } cases[] = {
+        {"files lost", 5, 3, false, "Files= 3 "},
+        {"files gained", 2, 12, false, "Files= 12 "},
+        {"a source that now finds nothing", 4, 4, true, "Files= 4 "},
+        {"every file gone", 3, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system(("rm -rf '" + Host("D") + "' '" + Host("E") + "'").c_str());
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        listSource.RefreshString[0] = 0;
+        for (int i = 0; i < c.before; i++) MakeFile("D/F" + std::to_string(i) + ".TXT");
+        MakeFile("E/Z.TXT");
+        ASSERT_TRUE(Load("C:\\D\\*.*"));
+        ASSERT_TRUE(Load("C:\\E\\*.*"));
+        DrawMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
+        SelectButton(menuBarButtons, 0, 0);
+        RedrawList(0, 1);
+        for (int i = c.after; i < c.before; i++) unlink(Host("D/F" + std::to_string(i) + ".TXT").c_str());
+        for (int i = c.before; i < c.after; i++) MakeFile("D/F" + std::to_string(i) + ".TXT");
+        unlink(Host("E/Z.TXT").c_str());
+        if (!c.secondEmpty) system(("rm -rf '" + Host("E") + "'").c_str());
+        if (c.secondEmpty || c.after == 0) Keys({KEY_ENTER});  // "No files!!" waits for a key
+        if (c.after == 0) Keys({KEY_ENTER});
+        EXPECT_FALSE(DispatchKey(KEY_CTRL_R));
+        std::string byCtrlR = ScreenText();
+        int footer = FooterRow();
+        if (c.after > 0) {
+            EXPECT_EQ(MemRowText(footer).find(c.files), 66u);
+            EXPECT_EQ(MemRowText(footer, 0, 8), "Line= 1 ");
+            EXPECT_EQ(MemRowText(footer, 30, 6), "Toggle");
+            EXPECT_EQ(MemRowText(HEADER_ROW, 0, 23), " Filename Ext  Fullpath");
+        } else {
+            // No list: from the header to the footer nothing is left of it.
+            for (int row = HEADER_ROW; row <= footer; row++) EXPECT_EQ(MemRowText(row), std::string(80, ' '));
+        }
+        EXPECT_EQ(MemRowText(2, 2, 17), "Copy marked files");
+        // The same reload by the command word draws the same screen.
+        if (c.secondEmpty || c.after == 0) Keys({KEY_ENTER});
+        if (c.after == 0) Keys({KEY_ENTER});
+        EXPECT_FALSE(DispatchKey(0x5B00));  // Shift+F8: REFRESH
+        EXPECT_EQ(byCtrlR, ScreenText());
+        EXPECT_EQ(0u, MemPendingKeys());
+    }
+}
+
+TEST_F(ShellRefresh, CtrlRDuringTheSelectionStepKeepsItsInstructions) {
+    MakeFile("D/A.TXT");
+    MakeFile("D/B.TXT");
+    ASSERT_TRUE(Load("C:\\D\\*.*"));
+    options.MARKBEFORE = 'N';
+    MakeFile("D/C.TXT");
+    // The keys typed during the reload are dropped at its end; Esc from the
+    // emptied queue abandons the step, and the screen it was read on is the
+    // one the user sees after the reload.
+    Keys({KEY_CTRL_R, KEY_SPACE});
+    EXPECT_EQ(1, SelectFiles());
+    EXPECT_EQ(1, MemKeyUnderruns());
+    ASSERT_EQ(MemKeyScreens().size(), 2u);
+    const std::string& afterReload = MemKeyScreens()[1];
+    EXPECT_EQ(afterReload.find("Control-R pressed"), std::string::npos);
+    EXPECT_NE(afterReload.find("to traverse the file list. Spacebar marks and unmarks files."), std::string::npos);
+    EXPECT_NE(afterReload.find("rapidly mark and unmark files.   (enter finishes)"), std::string::npos);
+    EXPECT_NE(afterReload.find("Files= 3 "), std::string::npos);
 }
 
 TEST(ShellQuoting, EveryNameComesThroughTheShellAsOneWord) {
