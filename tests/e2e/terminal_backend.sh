@@ -3,7 +3,7 @@
 # driver in test_screen draws a known screen and shows the keys it reads.
 # Checks the code page 437 glyphs, the colours (and the monochrome set under
 # NO_COLOR), the key codes with their shift states for Shift+Down, F1, Alt+x
-# and Esc, a resize taken at the next key, and that the terminal is given
+# and Esc, a resize taken at once, and that the terminal is given
 # back in its normal mode after an exit, a signal, a crash and the
 # program's own fatal exit on too small a terminal.
 set -euo pipefail
@@ -66,9 +66,10 @@ tmx resize-window -x 100 -y 30
 wait_tty_size 100 30
 tmx send-keys q
 wait_for "K04 1071 0000 100x30"
-# One wait before each of the five keys and one after the last: the resize
-# during a wait added none.
-expect_waits 6
+# One wait before each of the five keys, one after the last, and one after
+# the resize: it came as a record of its own while the driver waited, so the
+# read took it at once and then waited again.
+expect_waits 7
 # The new set-up cleared the screen before the key was shown.
 tmx capture-pane -p | grep -qF "K00" && fail "the screen was not set up again after the resize"
 tmx resize-window -x 80 -y 25
