@@ -34,6 +34,14 @@ void ShellCommand(char*) {
         DrawBox(0, 0, 3, 79, Attr(INPUT));
         if (GetKey() == KEY_ESC) return;
     }
+    // The command processor would start, and the shell in it would fail
+    // with a line on the terminal that the full screen covers at once: the
+    // user is told here instead, and the list stays.
+    if (!ProgramStartable(CmdProc())) {
+        char text[FULL_NAME_SIZE + 48];
+        MessageBox(NameInText(text, sizeof text, "ERROR, ", CmdProc(), " can not be started for SHELL"));
+        return;
+    }
     ClearScreen();
     SetCursor(0, 0, 0, 1);
     // The shell is started by name through the command processor, as every

@@ -6,6 +6,8 @@
 #include "qenta/platform/host_shell.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +112,30 @@ const char* InteractiveShell() {
         if (value != nullptr && value[0] != 0) return value;
     }
     return "/bin/sh";
+}
+
+namespace {
+
+bool ExecutableFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+bool ProgramStartable(const char* name) {
+    if (name == nullptr || name[0] == 0) return false;
+    if (strchr(name, '/') != nullptr) return ExecutableFile(name);
+    const char* path = getenv("PATH");
+    std::string directories = path != nullptr ? path : "/bin:/usr/bin";
+    size_t start = 0;
+    for (;;) {
+        size_t end = directories.find(':', start);
+        std::string directory = directories.substr(start, end == std::string::npos ? end : end - start);
+        if (ExecutableFile((directory.empty() ? "." : directory) + "/" + name)) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
 }
 
 void SetShellPromptMark(const char* mark) {

@@ -22,6 +22,10 @@ bool DriveHostDirectory(int drive, char* out, size_t size);
 
 // The interactive shell: OS2_SHELL, else SHELL, else /bin/sh.
 const char* InteractiveShell();
+// Whether a program of that name can be started as the command processor
+// would start it: a name with a slash must be an executable file there, a
+// name without one must be found so on PATH.
+bool ProgramStartable(const char* name);
 // Puts mark (code page 437 bytes, shown as the terminal shows cells) in
 // front of the prompt of the shells started from now on: PS1, or the
 // shells' own default prompt when PS1 is not set. UndoShellPromptMark puts

@@ -86,6 +86,34 @@ TEST_F(ShellRefresh, TheShellRunsWithTheMarkInFrontOfItsPromptAndTheListStays) {
     }
 }
 
+// A shell that cannot be started is told before the screen is left; the
+// list and its marks stay, and no child runs.
+TEST_F(ShellRefresh, AShellThatCannotBeStartedIsTold) {
+    mkdir((root + "/adir").c_str(), 0755);
+    std::string plain = root + "/plain";
+    std::ofstream(plain) << "#!/bin/sh\n";  // not executable
+    const std::string cases[] = {"/nonexistent/sh", "no-such-shell-anywhere", root + "/adir", plain};
+    MakeFile("A.TXT");
+    Load("C:\\*.*");
+    MarkLine(0);
+    for (const std::string& shell : cases) {
+        SCOPED_TRACE(shell);
+        ScopedEnv os2("OS2_SHELL", shell.c_str());
+        MemClearRecords();
+        Keys({KEY_ENTER, KEY_ENTER});  // the question, then the message
+        ShellCommand(nullptr);
+        EXPECT_EQ(0, MemConsoleSuspends());
+        EXPECT_EQ(0u, MemPendingKeys());
+        ASSERT_EQ(MemKeyScreens().size(), 2u);
+        const std::string& told = MemKeyScreens()[1];
+        EXPECT_NE(told.find("ERROR, " + shell + " can not be started for SHELL"), std::string::npos);
+        EXPECT_EQ(1, fileList.markedCount);
+    }
+    // One on PATH is found there.
+    EXPECT_TRUE(ProgramStartable("sh"));
+    EXPECT_TRUE(ProgramStartable("/bin/sh"));
+}
+
 TEST_F(ShellRefresh, TheShellFallsBackToBinSh) {
     ScopedEnv os2("OS2_SHELL", nullptr);
     ScopedEnv sh("SHELL", "");
