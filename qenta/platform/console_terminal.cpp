@@ -24,6 +24,7 @@
 #include "qenta/platform/cp437.h"
 #include "qenta/platform/host_text.h"
 #include "qenta/platform/term_keys.h"
+#include "qenta/platform/term_output.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void LeaveFullScreen(TermMode next) {
         PopKitty();
         ResetMetaEscape();
         ResetCursorStyle();
+        OutputLeave();
         curs_set(1);
         endwin();
         term.sentVisibility = -1;
@@ -245,8 +247,7 @@ void Flush() {
         curs_set(visibility);
         term.sentVisibility = visibility;
     }
-    wmove(stdscr, term.cursorRow, term.cursorColumn);
-    wrefresh(stdscr);
+    OutputFlush(term.cursorRow, term.cursorColumn, term.cursorVisible);
     term.lastFlush = Now();
     if (!term.cursorVisible) return;
     int start = term.cursorShape >> 8, end = term.cursorShape & 0xFF;
@@ -384,13 +385,14 @@ void BlankRect(int top, int left, int bottom, int right, uint8_t attribute) {
         for (int column = left; column <= right; column++) mvwadd_wchnstr(stdscr, row, column, &blank, 1);
 }
 
-// Full-width scrolls go through the terminal's scrolling region (ncurses
-// uses it when idlok is on); narrower ones move the cells.
+// Full-width scrolls go through the terminal's scrolling region
+// (term_output.h); narrower ones move the cells.
 void ScrollFullWidth(int top, int bottom, int lines, uint8_t attribute) {
     cchar_t blank, plain;
     MakeCell(&blank, ' ', attribute);
     wchar_t space[2] = {L' ', 0};
     setcchar(&plain, space, A_NORMAL, 0, nullptr);
+    OutputScroll(top, bottom, lines, &blank);
     wbkgrndset(stdscr, &blank);
     wsetscrreg(stdscr, top, bottom);
     scrollok(stdscr, TRUE);
@@ -484,7 +486,10 @@ bool EnterFullScreen() {
     term.mode = TERM_FULL;
     term.sentVisibility = -1;
     term.sentStyle = -1;
+    // ncurses paints the screen it takes whole; from then on only the
+    // changes go out (term_output.h).
     wrefresh(stdscr);
+    OutputSynced();
     PushKitty();
     SetMetaEscape();
     term.lastFlush = Now();

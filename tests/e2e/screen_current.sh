@@ -33,6 +33,17 @@ write_once() {
     wait_key_read
     tmx send-keys -l -- "$1"
 }
+# Resizes the terminal and waits until the program has taken the new size
+# and waits for a key again, with no key sent: tmux shows its own cut or
+# widened copy of the old screen until the program has drawn the new one.
+waits_beyond() { key_waits && [ "$REPLY" -gt "$1" ]; }
+resize_to() {  # columns, rows
+    key_waits
+    local before=$REPLY
+    tmx resize-window -x "$1" -y "$2"
+    wait_tty_size "$1" "$2"
+    poll waits_beyond "$before" || fail "the program did not take the resize to $1 x $2"
+}
 # The footer (row 22) ends with the count of files given.
 files_are() {
     local line
@@ -66,19 +77,19 @@ wait_at 22 0 "Line= 15 "
 wait_at 19 0 " F15      TXT"
 
 # --- a resize drawn at once: nothing open, a menu, a question -------------------
-tmx resize-window -x 100 -y 30
+resize_to 100 30
 wait_at 27 0 "Line= 15 "                         # no key since
 wait_at 26 0 " F22      TXT"
 wait_at 4 0 " Filename Ext  Fullpath"
 wait_for "Copy marked files to a specified drive"
 press F4 wait_at 6 31 "Mark all"                 # MARK's menu
-tmx resize-window -x 90 -y 27
+resize_to 90 27
 wait_at 24 0 "Line= 15 "
 wait_at 6 31 "Mark all"
 wait_at 7 31 "Clear"
 press Escape wait_gone "Mark all"
 press Escape wait_for "Exit Varodel Y/N?"
-tmx resize-window -x 80 -y 25
+resize_to 80 25
 wait_at 22 0 "Line= 15 "
 wait_for "Exit Varodel Y/N?"
 press n wait_gone "Exit Varodel Y/N?"
@@ -98,12 +109,12 @@ press Enter wait_for "for copying to."
 type_text 'C:\out'
 press Enter wait_for "READONLY"
 wait_for "Total Files"
-tmx resize-window -x 100 -y 30
+resize_to 100 30
 wait_at 27 0 "Line= "                            # the list at the new size, no key since
 wait_for "Total Files"                           # the window over it
 wait_for "READONLY"                              # the question over both
 wait_for "Bypass"
-tmx resize-window -x 80 -y 25
+resize_to 80 25
 wait_at 22 0 "Line= "
 wait_for "Total Files"
 press Enter wait_for "Processed"                 # Bypass: the run ends, its window waits

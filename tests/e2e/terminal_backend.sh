@@ -157,7 +157,7 @@ mono=$(tmx capture-pane -p -e | head -8)
 if grep -qE $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7])(;[0-9;]*)?m' <<<"$mono"; then
     fail "colours used under NO_COLOR: $(cat -v <<<"$mono" | head -3)"
 fi
-grep -q $'\e\\[7m' <<<"$mono" || fail "mono set has no inverse cells"
+grep -qE $'\e\\[([0-9;]*;)?7m' <<<"$mono" || fail "mono set has no inverse cells"
 tmx send-keys Escape
 wait_for "EXIT=0"
 
