@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every key acted on and the screen always current, in a real terminal (tmux,
-# 80 x 25): keys that arrive in one write are each acted on; a resize is drawn
+# 80 x 25): keys that arrive in one write are each acted on; the list's rows
+# and its cursor bar stay right through steps that scroll, under
+# xterm-256color and screen, though only changed cells go out; a resize is drawn
 # at once, without a key after it, with nothing open, with a menu, with a
 # question and during a copy; Ctrl+R draws the new count, header and footer
 # after files came and went, after a source that now finds nothing and
@@ -94,6 +96,40 @@ wait_at 22 0 "Line= 15 "
 wait_for "Exit Varodel Y/N?"
 press n wait_gone "Exit Varodel Y/N?"
 quit_qenta
+
+# --- the list after steps that scroll, as each kind of terminal shows it ----
+# Only the cells that changed go out, so a cell left wrong would stay:
+# every row is checked after steps down and up that scroll the window.
+rows_show() {  # first line shown on row 5
+    local r want
+    for r in $(seq 5 21); do
+        printf -v want ' F%02d      TXT  C:\\many\\' $(($1 + r - 5))
+        [[ "$(row "$r")" == "$want"* ]] || return 1
+    done
+}
+bar_on() {  # row of the cursor bar: the only row of the window whose name is on white
+    local r count=0 first=""
+    for r in $(seq 5 21); do
+        [[ "$(tmx capture-pane -p -e -S "$r" -E "$r")" == *"47mF"* ]] || continue
+        count=$((count + 1))
+        first=$r
+    done
+    [ "$count" = 1 ] && [ "$first" = "$1" ]
+}
+for term in xterm-256color screen; do
+    begin many "TERM=$term" "'C:\\many\\*.TXT' /SNA"
+    wait_for "Files= 40"
+    write_once "$(printf "$DOWN%.0s" $(seq 30))"  # 30 Downs in one write
+    wait_at 22 0 "Line= 31 "
+    poll rows_show 15 || fail "$term: rows after 30 Downs"
+    for n in 30 29 28; do press Up wait_at 22 0 "Line= $n "; done
+    for n in 29 30 31 32; do press Down wait_at 22 0 "Line= $n "; done
+    poll rows_show 16 || fail "$term: rows after the steps down"
+    poll bar_on 21 || fail "$term: the bar is not on row 21 alone"
+    press Home wait_at 22 0 "Line= 1 "
+    poll rows_show 1 || fail "$term: rows after Home"
+    quit_qenta
+done
 
 # --- a copy with a question during the run; its end -----------------------------
 # OUT holds C.TXT read-only: the last file of the run asks, over the window.
