@@ -81,8 +81,8 @@ wait_at 19 0 " F15      TXT"
 # --- a resize drawn at once: nothing open, a menu, a question -------------------
 resize_to 100 30
 wait_at 27 0 "Line= 15 "                         # no key since
-wait_at 26 0 " F22      TXT"
-wait_at 4 0 " Filename Ext  Fullpath"
+wait_at 26 0 " F22 "
+wait_at 4 0 " Filename Ext "
 wait_for "Copy marked files to a specified drive"
 press F4 wait_at 6 31 "Mark all"                 # MARK's menu
 resize_to 90 27

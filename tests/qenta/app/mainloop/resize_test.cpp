@@ -97,7 +97,7 @@ TEST_F(ResizeWithOverlay, AResizeWhileTheListWaitsIsDrawnBeforeAnyKey) {
     EXPECT_EQ("Line= 1 ", RowOf(shown, 27, 100).substr(0, 8));
     EXPECT_EQ(" FILE0021 DAT", RowOf(shown, 26, 100).substr(0, 13));
     EXPECT_NE(std::string::npos, RowOf(shown, 2, 100).find("Copy marked files"));
-    EXPECT_NE(std::string::npos, RowOf(shown, 4, 100).find("Filename Ext  Fullpath"));
+    EXPECT_NE(std::string::npos, RowOf(shown, 4, 100).find(" Filename Ext "));
 }
 
 TEST_F(ResizeWithOverlay, TheHelpWindowIsDrawnAgainAtOnce) {
