@@ -602,7 +602,7 @@ void TermScroll(int top, int left, int bottom, int right, int lines, uint8_t att
     int shift = lines > 0 ? lines : -lines;
     if (shift > bottom - top)
         BlankRect(top, left, bottom, right, attribute);
-    else if (left == 0 && right == COLS - 1)
+    else if (left == 0 && right == COLS - 1 && OutputCanScroll())
         ScrollFullWidth(top, bottom, lines, attribute);
     else
         ScrollCells(top, left, bottom, right, lines, attribute);

@@ -57,9 +57,25 @@ struct Output {
 
 Output o = {};
 
+// A capability without the delays ($<5>) that old terminals' descriptions
+// ask of tputs: the terminals that read this program's output need none,
+// and the text must go out as the terminal reads it.
 const char* Cap(const char* name) {
+    static std::string kept[32];
+    static int count = 0;
     char* value = tigetstr(name);
-    return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || count == 32) return nullptr;
+    std::string text;
+    for (const char* c = value; *c != 0; c++) {
+        const char* end = c[0] == '$' && c[1] == '<' ? strchr(c, '>') : nullptr;
+        if (end != nullptr) {
+            c = end;
+            continue;
+        }
+        text += *c;
+    }
+    kept[count] = text;
+    return kept[count++].c_str();
 }
 
 void LoadCaps() {
@@ -462,6 +478,12 @@ void OutputFlush(int cursorRow, int cursorColumn, bool cursorVisible) {
     SendChanges();
     if (cursorVisible) MoveTo(cursorRow, cursorColumn, nullptr);
     WriteOut();
+}
+
+bool OutputCanScroll() {
+    LoadCaps();
+    const Caps& c = o.caps;
+    return c.csr != nullptr && (c.ind != nullptr || c.indn != nullptr) && (c.ri != nullptr || c.rin != nullptr);
 }
 
 void OutputScroll(int top, int bottom, int lines, const void* blankCell) {

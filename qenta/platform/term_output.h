@@ -19,6 +19,9 @@ void OutputCleared();
 // Sends the changes; then the cursor goes to (row, column) when visible,
 // and stays where the output left it when not.
 void OutputFlush(int cursorRow, int cursorColumn, bool cursorVisible);
+// Whether the terminal can scroll a band of rows (a scrolling region and a
+// line feed and reverse line feed within it).
+bool OutputCanScroll();
 // Scrolls rows top to bottom of the full width by lines (positive up) on
 // the terminal, after the changes so far; stdscr is scrolled by the caller.
 // blank is the cell the uncovered rows are to hold.
