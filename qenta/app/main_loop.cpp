@@ -56,9 +56,9 @@ KeyCode NextKey() {
         // An Esc that closed an operation's window is not meant for the loop.
         return key == KEY_ESC ? 0 : key;
     }
-    // Keys typed ahead are all acted on, in order: the terminal shows the
-    // screen once those already waiting have been taken, so a held cursor
-    // key cannot run on past the user letting go by more than one read.
+    // Keys typed ahead are all acted on, in order; the terminal shows the
+    // screen once the keys already waiting have been taken, so a held
+    // cursor key shows where it is and stops when it is let go.
     return TranslateKey(WaitKey());
 }
 
