@@ -7,8 +7,9 @@
 # question and during a copy; Ctrl+R draws the new count, header and footer
 # after files came and went, after a source that now finds nothing and
 # during the selection step; the end of a copy run after a question shows
-# clean message rows and the run's total; keys typed behind F10 reach the
-# shell; a shell that cannot be started is told.
+# clean message rows and the run's total; keys typed behind F10 and behind
+# the Enter of COMMAND reach the shell and the command; a shell that cannot
+# be started is told.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -197,6 +198,15 @@ quit_qenta
 # --- the shell: keys typed behind F10 reach it; one that cannot start -----------
 begin src "OS2_SHELL= SHELL=/bin/sh PS1='SH> '"
 wait_for "Files= "
+# COMMAND: the Enter that ends its question and, behind it in the same
+# write, what the command reads.
+press F7 wait_for "Command to execute against marked files"
+type_text 'read v; echo GOT-$v'
+write_once $'\rHELLO'
+wait_for "read v; echo GOT-"                     # echoed: the terminal is the command's now
+tmx send-keys Enter
+wait_for "GOT-HELLO"
+press x wait_for "Files= "
 press F10 wait_for "Press any key to enter OS/2."
 # The key for the question and a command behind it in the same write: the
 # command stays with the terminal for the shell. (Its Enter comes once the
