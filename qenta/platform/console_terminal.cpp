@@ -1,8 +1,9 @@
 // The terminal backend of the console: cells to ncursesw output (code page
 // 437 glyphs, the 16 PC colours or the monochrome set, the cursor shape as
 // the terminal's cursor style) and raw keyboard bytes to OS/2 key records
-// through the decoder of term_keys.h. ncurses sends only what changed on the
-// screen; its own key handling is not used. The terminal is given back
+// through the decoder of term_keys.h. The cells go into ncurses' standard
+// screen, and term_output.h sends what changed; ncurses' own key handling is
+// not used. The terminal is given back
 // (kitty keyboard flags popped, xterm's Alt mode put back, cursor style
 // reset, normal tty modes) on every way out: close, child programs, text
 // for standard output, fatal and crash signals, and a stop from outside.
