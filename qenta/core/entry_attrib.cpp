@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 
@@ -39,7 +40,14 @@ void ReadBatch() {
     const char* names[ATTRIB_BATCH];
     uint32_t bits[ATTRIB_BATCH];
     for (int i = 0; i < batch.count; i++) names[i] = batch.names[i];
-    DirAttributes(dir, names, batch.count, bits);
+    // Entries found by a search are read where they were found.
+    const ListedDir* found = fileList.dirs[batch.entries[0]];
+    if (found != nullptr) {
+        ListedDirAttributes(ListedFile{found->hostPath, found->id, ""}, names, batch.count, bits);
+    } else {
+        DirAttributes(dir, names, batch.count, bits);
+    }
+    EndEntryRun();
     for (int i = 0; i < batch.count; i++) {
         uint32_t& word = fileList.attributes[batch.entries[i]];
         word = (word & ~READ_LATER_BITS) | (bits[i] & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED));

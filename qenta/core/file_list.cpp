@@ -14,7 +14,7 @@
 #include "qenta/ui/screen.h"
 
 FileList fileList = {
-    .nameBlocks = nullptr, .paths = nullptr, .longNames = nullptr, .marks = nullptr,
+    .nameBlocks = nullptr, .paths = nullptr, .longNames = nullptr, .dirs = nullptr, .marks = nullptr,
     .attributes = nullptr, .dates = nullptr, .times = nullptr, .sizes = nullptr,
     .order = nullptr, .sortScratch = nullptr,
     .capacity = 0, .entryCount = 0, .lineCount = 0, .fileCount = 0, .markedCount = 0,
@@ -54,6 +54,7 @@ static void FreeColumns() {
     free(fileList.nameBlocks);
     free(fileList.paths);
     free(fileList.longNames);
+    free(fileList.dirs);
     free(fileList.marks);
     free(fileList.attributes);
     free(fileList.times);
@@ -64,6 +65,7 @@ static void FreeColumns() {
     fileList.nameBlocks = nullptr;
     fileList.paths = nullptr;
     fileList.longNames = nullptr;
+    fileList.dirs = nullptr;
     fileList.marks = nullptr;
     fileList.attributes = nullptr;
     fileList.times = nullptr;
@@ -84,7 +86,8 @@ static void FreeLongNames() {
 static bool AllocColumns(int slots) {
     return AllocColumn(&fileList.nameBlocks, slots / 8 + 1) &&
            AllocColumn(&fileList.paths, slots + 1) &&
-           AllocColumn(&fileList.longNames, slots) && AllocColumn(&fileList.marks, slots) &&
+           AllocColumn(&fileList.longNames, slots) && AllocColumn(&fileList.dirs, slots) &&
+           AllocColumn(&fileList.marks, slots) &&
            AllocColumn(&fileList.attributes, slots) && AllocColumn(&fileList.times, slots) &&
            AllocColumn(&fileList.dates, slots) && AllocColumn(&fileList.sizes, slots) &&
            AllocColumn(&fileList.order, slots) && AllocColumn(&fileList.sortScratch, slots);
@@ -125,16 +128,15 @@ static int ComparePointers(const void* a, const void* b) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-// Each distinct path string once. The pointers are sorted in a copy, so a
-// list of many directories is not scanned once per directory; without
-// memory for the copy the scan looks back for an earlier occurrence instead.
-static void FreePathStrings() {
-    int count = 0;
-    while (count < fileList.entryCount && fileList.paths[count] != nullptr) count++;
-    char** sorted = static_cast<char**>(malloc(static_cast<size_t>(count + 1) * sizeof(char*)));
+// Each distinct pointer of a shared column once (the first count entries).
+// The pointers are sorted in a copy, so a list of many directories is not
+// scanned once per directory; without memory for the copy the scan looks
+// back for an earlier occurrence instead.
+static void FreeShared(void* const* column, int count) {
+    void** sorted = static_cast<void**>(malloc(static_cast<size_t>(count + 1) * sizeof(void*)));
     if (sorted != nullptr) {
-        memcpy(sorted, fileList.paths, static_cast<size_t>(count) * sizeof(char*));
-        qsort(sorted, count, sizeof(char*), ComparePointers);
+        memcpy(sorted, column, static_cast<size_t>(count) * sizeof(void*));
+        qsort(sorted, count, sizeof(void*), ComparePointers);
         for (int i = 0; i < count; i++)
             if (i == 0 || sorted[i] != sorted[i - 1]) free(sorted[i]);
         free(sorted);
@@ -142,10 +144,16 @@ static void FreePathStrings() {
     }
     for (int e = 0; e < count; e++) {
         bool seen = false;
-        for (int earlier = e - 1; earlier >= 0 && !seen; earlier--)
-            seen = fileList.paths[earlier] == fileList.paths[e];
-        if (!seen) free(fileList.paths[e]);
+        for (int earlier = e - 1; earlier >= 0 && !seen; earlier--) seen = column[earlier] == column[e];
+        if (!seen) free(column[e]);
     }
+}
+
+static void FreePathStrings() {
+    int count = 0;
+    while (count < fileList.entryCount && fileList.paths[count] != nullptr) count++;
+    FreeShared(reinterpret_cast<void* const*>(fileList.paths), count);
+    FreeShared(reinterpret_cast<void* const*>(fileList.dirs), count);
 }
 
 void ClearFileList() {
@@ -154,6 +162,8 @@ void ClearFileList() {
     FreePathStrings();
     FreeLongNames();
     FreeColumns();
+    // The directories kept open for the entries' operations go with them.
+    ListedDirsRelease();
     fileList.capacity = 0;
     fileList.entryCount = 0;
     fileList.lineCount = 0;
@@ -289,7 +299,8 @@ static bool GrowColumns() {
            GrowArray(reinterpret_cast<void**>(&fileList.sizes), slots * 8) &&
            GrowArray(reinterpret_cast<void**>(&fileList.order), slots * 4) &&
            GrowArray(reinterpret_cast<void**>(&fileList.sortScratch), slots * 4) &&
-           GrowArray(reinterpret_cast<void**>(&fileList.longNames), slots * sizeof(char*));
+           GrowArray(reinterpret_cast<void**>(&fileList.longNames), slots * sizeof(char*)) &&
+           GrowArray(reinterpret_cast<void**>(&fileList.dirs), slots * sizeof(ListedDir*));
 }
 
 // The block for entry e when an earlier AddEntry could not obtain it.
@@ -312,6 +323,7 @@ static void DropUncounted(int e, char** dirPathSlot, bool freshPath) {
 
 bool AddEntry(const char* dirPath, const FindRecord* findRecord, char** dirPathSlot) {
     if (fileList.capacity == 0) return false;
+    fileList.dirs[fileList.entryCount] = nullptr;
     int e = fileList.entryCount;
     if (!EnsureNameBlock(e)) return false;
     bool freshPath = *dirPathSlot == nullptr;
@@ -343,6 +355,42 @@ bool AddEntry(const char* dirPath, const FindRecord* findRecord, char** dirPathS
         fileList.nameBlocks[fileList.entryCount / 8] = nullptr;
         if (!EnsureNameBlock(fileList.entryCount)) return false;
     }
+    return true;
+}
+
+ListedDir* NewListedDir(const char* hostDir, const DirIdentity& id) {
+    size_t length = strlen(hostDir);
+    ListedDir* dir = static_cast<ListedDir*>(AllocOrReport(sizeof(ListedDir) + length));
+    if (dir == nullptr) return nullptr;
+    dir->id = id;
+    memcpy(dir->hostPath, hostDir, length + 1);
+    return dir;
+}
+
+bool AddFoundEntry(const char* dirPath, const char* hostDir, const DirIdentity& id,
+                   const FindRecord* findRecord, DirSlot* slot) {
+    if (fileList.capacity == 0) return false;
+    bool freshDir = slot->dir == nullptr;
+    if (freshDir) slot->dir = NewListedDir(hostDir, id);
+    if (slot->dir == nullptr) return false;
+    int e = fileList.entryCount;
+    if (!AddEntry(dirPath, findRecord, &slot->path)) {
+        if (freshDir) {
+            free(slot->dir);
+            slot->dir = nullptr;
+        }
+        return false;
+    }
+    fileList.dirs[e] = slot->dir;
+    return true;
+}
+
+bool EntryListedFile(int entry, ListedFile* file, char* nameBuffer) {
+    const ListedDir* dir = fileList.dirs[entry];
+    if (dir == nullptr) return false;
+    file->dirHost = dir->hostPath;
+    file->dir = dir->id;
+    file->name = EntryFileName(nameBuffer, entry);
     return true;
 }
 

@@ -8,10 +8,24 @@
 
 #include "qenta/base/memory.h"
 #include "qenta/platform/find_record.h"
+#include "qenta/platform/listed_file.h"
 
 // 8-character name, a blank, 5-character extension, NUL, one spare byte.
 struct NameRecord {
     char text[16];
+};
+
+// A directory as the search or the list file that added entries of it found
+// it; shared by those entries as their path string is.
+struct ListedDir {
+    DirIdentity id;   // device and inode then
+    char hostPath[1]; // its host path, NUL-terminated (allocated to its length)
+};
+
+// What the entries of one directory share while they are added.
+struct DirSlot {
+    char* path;      // the OS/2 path string; null until the first entry
+    ListedDir* dir;  // the directory found; null until the first entry
 };
 
 constexpr int FILE_LIST_STEP = 512;  // growth step of the per-entry arrays
@@ -21,6 +35,7 @@ struct FileList {
     NameRecord** nameBlocks;  // blocks of 8 records; capacity / 8 + 1 slots
     char** paths;             // shared directory path, ends in '\'; capacity + 1 slots
     char** longNames;         // the real host name where the record cannot rebuild it, else null
+    ListedDir** dirs;         // the directory the entry was found in; null for an entry made up
     uint8_t* marks;           // mark byte: ' ', SETMARK, SAFECHAR or '*'
     uint32_t* attributes;     // FILE_* bits as the file system reports them
     uint32_t* dates;          // packed last-write date
@@ -49,7 +64,17 @@ extern FileList fileList;
 bool CreateFileList();
 void ClearFileList();
 bool AddEntry(const char* dirPath, const FindRecord* findRecord, char** dirPathSlot);
+// AddEntry for an entry found in the host directory hostDir of identity id:
+// every operation reaches it there by its exact name.
+bool AddFoundEntry(const char* dirPath, const char* hostDir, const DirIdentity& id,
+                   const FindRecord* findRecord, DirSlot* slot);
 bool ShareDirPath(const char* dirPath, char** dirPathSlot);
+// A shared record of a found directory; null after the shortage was reported.
+ListedDir* NewListedDir(const char* hostDir, const DirIdentity& id);
+// The entry as the listed file it is (file.name in nameBuffer, at least
+// MAX_NAME_LENGTH + 1 bytes); false for an entry without a found directory,
+// which is then reached by its OS/2 path.
+bool EntryListedFile(int entry, ListedFile* file, char* nameBuffer);
 void SetNameRecord(const char* fileName, int entry);
 NameRecord* NameRecordOf(int entry);
 // The entry's new name after a rename: the record, and the real name beside

@@ -16,11 +16,14 @@
 #include "qenta/platform/host_country.h"
 #include "qenta/platform/host_device.h"
 #include "qenta/platform/host_errors.h"
+#include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/host_find.h"
+#include "qenta/platform/host_link.h"
 #include "qenta/platform/host_print.h"
 #include "qenta/platform/host_stream.h"
 #include "qenta/platform/host_time.h"
+#include "qenta/platform/listed_file.h"
 #include "qenta/platform/path_resolve.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/message.h"
@@ -103,10 +106,21 @@ void GetSysTD(uint32_t* time, uint32_t* date) {
     if (rc != NO_ERROR) FatalError(rc, "GetSysTD error, rc = %d\n", rc);
 }
 
-int32_t GetAttrib(const char* path) {
+// The attribute word of a file, reached as it is named.
+static int QueryAttributes(FileRef file, uint32_t* attributes) {
+    if (file.listed != nullptr) {
+        ListedInfo info;
+        int rc = ListedQuery(*file.listed, &info);
+        if (rc == NO_ERROR) *attributes = info.attributes;
+        return rc;
+    }
     HostPath host;
+    return QueryPathAttributes(file.path, &host, attributes);
+}
+
+int32_t GetAttrib(FileRef file) {
     uint32_t attributes = 0;
-    int rc = QueryPathAttributes(path, &host, &attributes);
+    int rc = QueryAttributes(file, &attributes);
     if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return -1;
     if (rc != NO_ERROR) FatalError(rc, "GetAttrib error, rc = %d\n", rc);
     return int32_t(attributes & 0xFFFF);
@@ -125,15 +139,21 @@ void DirAttributes(const char* dirPath, const char* const* names, int count, uin
 // that cannot keep the bits, is the user's to hear about through the
 // critical-error check; ending the program there would abandon a whole run
 // of file operations halfway.
-int PutAttrib(const char* path, uint32_t attributes) {
+static int SetAttributes(FileRef file, const HostPath& host, uint32_t attributes) {
+    if (file.listed != nullptr) return ListedSetAttributes(*file.listed, attributes);
+    return HostSetAttributes(host.host.c_str(), attributes);
+}
+
+int PutAttrib(FileRef file, uint32_t attributes) {
     HostPath host;
     uint32_t current = 0;
-    int rc = QueryPathAttributes(path, &host, &current);
+    int rc = file.listed != nullptr ? QueryAttributes(file, &current)
+                                    : QueryPathAttributes(file.path, &host, &current);
     if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return LastError = rc;
     if (rc != NO_ERROR) FatalError(rc, "PutAttrib (DosQueryPathInfo) error, rc = %d\n", rc);
-    rc = HostSetAttributes(host.host.c_str(), attributes & 0xFFFF);
+    rc = SetAttributes(file, host, attributes & 0xFFFF);
     // A file in use: the plain attribute call is tried once more.
-    if (rc == ERROR_SHARING_VIOLATION) rc = HostSetAttributes(host.host.c_str(), attributes & 0xFFFF);
+    if (rc == ERROR_SHARING_VIOLATION) rc = SetAttributes(file, host, attributes & 0xFFFF);
     if (rc != NO_ERROR) LastError = rc;
     return rc;
 }
@@ -263,6 +283,11 @@ void FindClose() {
     searchHandles.lastUsed = NO_SEARCH;
 }
 
+bool FindDirectory(char* hostDir, size_t size, DirIdentity* id) {
+    int handle = SlotOf(fsService.searchDepth);
+    return handle != NO_SEARCH && HostFindDirectory(handle, hostDir, size, id) == NO_ERROR;
+}
+
 void FindEndWalk() {
     HostFindEndWalk();
 }
@@ -277,14 +302,23 @@ void FindCloseFrom(int level) {
     }
 }
 
-int SystemCopy(const char* source, const char* target, int append) {
-    return HostCopyOs2(source, target, append != 0);
+int SystemCopy(FileRef source, const char* target, int append) {
+    if (source.listed != nullptr) return HostCopyListed(*source.listed, target, append != 0);
+    return HostCopyOs2(source.path, target, append != 0);
 }
 
-int PrintFile(const char* source, char* report, size_t reportSize) {
+int PrintFile(FileRef source, char* report, size_t reportSize) {
     HostPath from;
     if (reportSize > 0) report[0] = 0;
-    int rc = HostOf(source, &from);
+    if (source.listed != nullptr) {
+        int dirFd = -1;
+        char host[HOST_DIR_SIZE + MAX_NAME_LENGTH + 1];
+        int rc = ListedDirFd(*source.listed, &dirFd);
+        if (rc == NO_ERROR && !ListedHostPath(*source.listed, host, sizeof host)) rc = ERROR_FILENAME_EXCED_RANGE;
+        if (rc == NO_ERROR) rc = HostPrintFile(host, report, reportSize);
+        return rc;
+    }
+    int rc = HostOf(source.path, &from);
     if (rc == NO_ERROR) rc = HostPrintFile(from.host.c_str(), report, reportSize);
     return rc;
 }
@@ -304,8 +338,10 @@ int Recorded(int rc, std::initializer_list<int> callersOwn) {
 
 }  // namespace
 
-int OpenFile(const char* path, int flags, int mode, int* handle) {
-    return Recorded(HostOpen(path, flags, mode, handle),
+int OpenFile(FileRef file, int flags, int mode, int* handle) {
+    int rc = file.listed != nullptr ? ListedOpen(*file.listed, flags, handle)
+                                    : HostOpen(file.path, flags, mode, handle);
+    return Recorded(rc,
                     {2, 3, 123, 5, 32, 36, 99, 112, 4, 110});
 }
 
@@ -313,8 +349,22 @@ int OpenCopyTarget(const char* path, int* handle, bool* exists) {
     return Recorded(HostOpenCopyTarget(path, handle, exists), {2, 3, 123, 5, 32, 36, 99, 112});
 }
 
-int CopySourceKind(const char* path, bool* regular) {
-    return Recorded(HostCopySourceKind(path, regular), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND});
+// The listed source as HostCopySourceKind tells it: a directory is no file.
+static int ListedSourceKind(const ListedFile& file, bool* regular) {
+    *regular = false;
+    if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
+    ListedInfo info;
+    int rc = ListedQuery(file, &info);
+    if (rc != NO_ERROR) return rc;
+    if ((info.attributes & FILE_DIRECTORY) != 0) return ERROR_ACCESS_DENIED;
+    *regular = info.regular;
+    return NO_ERROR;
+}
+
+int CopySourceKind(FileRef source, bool* regular) {
+    int rc = source.listed != nullptr ? ListedSourceKind(*source.listed, regular)
+                                      : HostCopySourceKind(source.path, regular);
+    return Recorded(rc, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND});
 }
 
 int ReadFile(int handle, void* buffer, uint32_t length, uint32_t* got) {
@@ -341,18 +391,31 @@ int FlushFile(int handle) {
     return Recorded(HostFlush(handle), {});
 }
 
-int DeleteFile(const char* path) {
-    return Recorded(HostDelete(path), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+int DeleteFile(FileRef file) {
+    int rc = file.listed != nullptr ? ListedDelete(*file.listed) : HostDelete(file.path);
+    return Recorded(rc, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
                                        ERROR_ACCESS_DENIED});
 }
 
-int MoveFile(const char* source, const char* target) {
-    return Recorded(HostMove(source, target), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+int MoveFile(FileRef source, const char* target) {
+    int rc = source.listed != nullptr ? HostMoveListed(*source.listed, target, false)
+                                      : HostMove(source.path, target);
+    return Recorded(rc, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
                                                ERROR_ACCESS_DENIED, ERROR_NOT_SAME_DEVICE});
 }
 
-int MoveFileReplacing(const char* source, const char* target) {
-    return Recorded(HostMoveReplacing(source, target),
+int RenameFile(FileRef source, const char* newPath) {
+    if (source.listed == nullptr) return MoveFile(source, newPath);
+    const char* name = strrchr(newPath, '\\');
+    int rc = HostRenameListed(*source.listed, name != nullptr ? name + 1 : newPath);
+    return Recorded(rc, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                         ERROR_NOT_SAME_DEVICE});
+}
+
+int MoveFileReplacing(FileRef source, const char* target) {
+    int rc = source.listed != nullptr ? HostMoveListed(*source.listed, target, true)
+                                      : HostMoveReplacing(source.path, target);
+    return Recorded(rc,
                     {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_NOT_SAME_DEVICE});
 }
 
@@ -365,10 +428,28 @@ int SetCurDir(const char* path) {
     return Recorded(HostSetCurrentDir(path), {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND});
 }
 
-int SameFile(const char* a, const char* b) {
+int SameFile(FileRef a, const char* b) {
     int same = 0;
-    Recorded(HostSameFile(a, b, &same), {});
+    Recorded(a.listed != nullptr ? HostSameFileListed(*a.listed, b, &same) : HostSameFile(a.path, b, &same), {});
     return same;
+}
+
+int FileLinks(FileRef file) {
+    ListedInfo info;
+    if (file.listed != nullptr) return ListedQuery(*file.listed, &info) == NO_ERROR ? int(info.links) : 0;
+    HostPath host;
+    if (HostOf(file.path, &host) != NO_ERROR || !host.lastFound) return 0;
+    return HostLinkCount(host.host.c_str());
+}
+
+int DirectoryIdentity(const char* os2Dir, char* hostDir, size_t size, DirIdentity* id) {
+    HostPath host;
+    int rc = HostOf(os2Dir, &host);
+    if (rc != NO_ERROR) return rc;
+    if (host.host.size() >= size) return ERROR_FILENAME_EXCED_RANGE;
+    rc = HostDirIdentity(host.host.c_str(), id);
+    if (rc == NO_ERROR) memcpy(hostDir, host.host.c_str(), host.host.size() + 1);
+    return rc;
 }
 
 bool IsReservedDevice(const char* name) {

@@ -20,12 +20,25 @@
 // make a subtree search endless.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_file.h"
 #include "qenta/platform/host_stream.h"
+#include "qenta/platform/listed_file.h"
 #include "qenta/ui/critical_error.h"
+
+// A file an operation names: a listed entry, reached in the directory it was
+// found in by its exact name (listed_file.h), or an OS/2 path, looked up as
+// a typed path is. `path` is the OS/2 path either way, the text the user is
+// shown.
+struct FileRef {
+    const char* path;
+    const ListedFile* listed;  // null: reached by path
+    FileRef(const char* os2Path) : path(os2Path), listed(nullptr) {}
+    FileRef(const char* os2Path, const ListedFile* file) : path(os2Path), listed(file) {}
+};
 
 // LastError, the code pending for the critical-error check, is the
 // dialog's (qenta/ui/critical_error.h).
@@ -59,7 +72,7 @@ void GetSysTD(uint32_t* time, uint32_t* date);
 
 // The attribute word of an OS/2 path; -1 when the file or a directory on the
 // way is missing; any other failure is fatal.
-int32_t GetAttrib(const char* path);
+int32_t GetAttrib(FileRef file);
 // The hidden, system and archive bits of count names in the directory
 // dirPath, read together (the load leaves them for when they are needed). A
 // name whose bits cannot be read, or a directory that is gone, gives the
@@ -70,7 +83,7 @@ void DirAttributes(const char* dirPath, const char* const* names, int count, uin
 // extended attributes, 5, 19 ...) are recorded in LastError for the
 // critical-error check and answered; any other failure to read the file's
 // information is fatal. 0 when the attributes were set.
-int PutAttrib(const char* path, uint32_t attributes);
+int PutAttrib(FileRef file, uint32_t attributes);
 
 // The current drive's letter ('A' for drive 1).
 char CurDrive();
@@ -105,6 +118,9 @@ void ChangeDir(const char* path);
 int FindFirst(const char* name, FindRecord* record, uint32_t attributes);
 int FindNext(FindRecord* record);
 void FindClose();
+// The directory the search of the current level reads (host path and
+// identity); false when there is none.
+bool FindDirectory(char* hostDir, size_t size, DirIdentity* id);
 // Closes the searches of every level from `level` down; a search that is
 // abandoned calls it with the level it started at.
 void FindCloseFrom(int level);
@@ -116,7 +132,7 @@ void FindEndWalk();
 // copy carries the date and time, the permission bits and the extended
 // attributes, and fails when the target cannot take the extended
 // attributes. The OS/2 return code.
-int SystemCopy(const char* source, const char* target, int append);
+int SystemCopy(FileRef source, const char* target, int append);
 // Opens a copy's target only to test it, changing nothing (no truncation, no
 // file made): *handle an existing file opened for writing, a device or pipe
 // for reading, or -1 when it is missing and its directory may be written.
@@ -126,11 +142,11 @@ int SystemCopy(const char* source, const char* target, int append);
 int OpenCopyTarget(const char* path, int* handle, bool* exists);
 // Whether a copy's source is a regular file (host_copy.h), from one look;
 // a missing file (2, 3) is not recorded, any other failure is.
-int CopySourceKind(const char* path, bool* regular);
+int CopySourceKind(FileRef source, bool* regular);
 // Prints a file through the print command of PRN, LPT1 and LPT2
 // (host_print.h); on failure report (reportSize bytes) holds what the
 // command said. Not recorded: the caller shows the report.
-int PrintFile(const char* source, char* report, size_t reportSize);
+int PrintFile(FileRef source, char* report, size_t reportSize);
 
 // Low-level file calls on OS/2 paths and handles (flags, modes and seek
 // origins: host_file.h). Each answers the OS/2 code and records a failure in
@@ -142,7 +158,7 @@ int PrintFile(const char* source, char* report, size_t reportSize);
 // 123), access denied, file in use, sharing buffer exceeded, device in use,
 // disk full (5, 32, 36, 99, 112), too many open files (4), open failed
 // (110). *handle is set on 0. A name the open creates keeps its case.
-int OpenFile(const char* path, int flags, int mode, int* handle);
+int OpenFile(FileRef file, int flags, int mode, int* handle);
 int ReadFile(int handle, void* buffer, uint32_t length, uint32_t* got);
 int WriteFile(int handle, const void* buffer, uint32_t length, uint32_t* put);
 int CloseFile(int handle);
@@ -152,13 +168,17 @@ int SetFileSize(int handle, uint64_t size);
 int FlushFile(int handle);
 // Deletes a file: not there (2, 3) and access denied (5) are not recorded;
 // a file in use is 32, recorded.
-int DeleteFile(const char* path);
+int DeleteFile(FileRef file);
 // Renames or moves a file without ever replacing one: an existing target is
 // 5 and another file system 17, neither recorded (nor 2, 3).
-int MoveFile(const char* source, const char* target);
+int MoveFile(FileRef source, const char* target);
+// Renames a file within its own directory to newPath (its directory and a
+// new name), as MoveFile does; a listed file is renamed in the directory it
+// was listed in, never moved elsewhere.
+int RenameFile(FileRef source, const char* newPath);
 // The rename for a caller that has asked the user: replaces an existing
 // target in one step. 17 (another file system), 2 and 3 are not recorded.
-int MoveFileReplacing(const char* source, const char* target);
+int MoveFileReplacing(FileRef source, const char* target);
 // Creates one directory under the name as given (the case typed): 5 when
 // something of that name is there already, not recorded, nor 2 and 3, nor
 // a full disk (112), which its caller asks about as a full diskette.
@@ -171,7 +191,13 @@ int SetCurDir(const char* path);
 // inode: hard links, names in another case, directories reached through
 // symbolic links or under two drive letters); 0 when not, or when either is
 // missing. A drive that cannot be asked (15, 21) is recorded and answers 0.
-int SameFile(const char* a, const char* b);
+int SameFile(FileRef a, const char* b);
+// The hard links of the file a name names (1 for most); 0 when it is not
+// there. Not recorded.
+int FileLinks(FileRef file);
+// The host directory and identity of an OS/2 directory path; 0, else the
+// OS/2 code (not recorded).
+int DirectoryIdentity(const char* os2Dir, char* hostDir, size_t size, DirIdentity* id);
 
 // 0 when name is PRN, CON, LPT1 or LPT2 (any case) or handle is a file (or
 // the check gave up); 1 when it is a device or pipe: the handle is closed

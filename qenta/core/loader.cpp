@@ -382,10 +382,16 @@ static int SearchEntries(const char* dirPath, SubdirNames* keep) {
     FindRecord record;
     int found = FirstEntry(searchName, &record, listSource.SubtreeMode == 1);
     if (found == -1) return 0;
-    char* pathSlot = nullptr;
+    // The directory as the search found it: its entries are reached there.
+    DirSlot slot = {nullptr, nullptr};
+    char hostDir[HOST_DIR_SIZE];
+    DirIdentity id = {0, 0};
+    bool identified = found == 0 && FindDirectory(hostDir, sizeof hostDir, &id);
     for (int rc = found; rc == 0; rc = FindNext(&record)) {
         bool kept = keep == nullptr || !IsSubdirectory(record) || KeepSubdir(keep, record.name);
-        if (!kept || (Listable(record) && !AddEntry(dirPath, &record, &pathSlot)) || !LoadGoesOn(1)) {
+        bool added = kept && (!Listable(record) || (identified ? AddFoundEntry(dirPath, hostDir, id, &record, &slot)
+                                                      : AddEntry(dirPath, &record, &slot.path)));
+        if (!kept || !added || !LoadGoesOn(1)) {
             FindCloseFrom(fsService.searchDepth);
             return 0;
         }

@@ -7,6 +7,7 @@
 #include "qenta/fileops/attribute_command.h"
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/marks.h"
@@ -42,7 +43,7 @@ CellPosition MenuPositionFor(int variant) {
 
 // The attribute word put on the path with the critical-error check; false
 // when the user gave ATTRIBUTE up; *gone when the file is not there.
-bool PutWithCheck(const char* path, uint32_t word, bool* gone) {
+bool PutWithCheck(FileRef path, uint32_t word, bool* gone) {
     *gone = false;
     for (;;) {
         if (PutAttrib(path, word) == 0) return true;
@@ -55,8 +56,8 @@ bool PutWithCheck(const char* path, uint32_t word, bool* gone) {
 
 // One marked file's new word; false when ATTRIBUTE ends.
 bool ChangeOneFile(int entry, uint32_t bits, int setOrClear) {
-    char path[FULL_NAME_SIZE];
-    EntryFullName(path, entry);
+    EntryFile file;
+    FileRef path = EntryRef(entry, &file);
     int32_t current = GetAttrib(path);
     bool gone = current < 0;
     uint32_t word = 0;
@@ -67,8 +68,7 @@ bool ChangeOneFile(int entry, uint32_t bits, int setOrClear) {
     if (gone) {
         // A file that went away since loading: told, and it keeps its mark,
         // as every file not handled does.
-        ShowTitle(NameText(path));
-        KeyMessage("File not found");
+        ReportNotListed(path.path, WhyGone(path));
         return true;
     }
     fileList.attributes[entry] = word;
@@ -93,8 +93,8 @@ void ChangeBits(int variant, char* argument) {
 
 // The date and time of one file; false when ATTRIBUTE ends.
 bool RedateOneFile(int entry, uint32_t date, uint32_t time) {
-    char path[FULL_NAME_SIZE];
-    EntryFullName(path, entry);
+    EntryFile file;
+    FileRef path = EntryRef(entry, &file);
     // A readonly file refuses the open for writing on the system this was
     // written for; on Linux the superuser's open would not, and the readonly
     // attribute must mean the same whoever runs the program.
@@ -109,7 +109,7 @@ bool RedateOneFile(int entry, uint32_t date, uint32_t time) {
     uint32_t recorded = EntryAttrib(entry);
     int handle = OpenOrReport(path, OPEN_READWRITE | OPEN_BINARY, 0);
     if (handle < 0) return false;
-    if (CheckDevice(handle, path, nullptr) != 0) return false;
+    if (CheckDevice(handle, path.path, nullptr) != 0) return false;
     fileList.dates[entry] = date;
     fileList.times[entry] = time;
     SafeMarkDone(entry);
@@ -146,7 +146,7 @@ uint32_t AttributeVariantBits(int variant) {
     }
 }
 
-void ChangeAttributes(int variant, char* argument) {
+static void ChangeAttributesRun(int variant, char* argument) {
     if (variant == ATTRIBUTE_DATE) {
         ChangeDates();
         return;
@@ -160,4 +160,9 @@ void AttributeCommand(char* argument) {
     int variant = MenuChoiceFromText(&argument, attributeMenu);
     if (variant < 0) return;
     ChangeAttributes(variant, argument);
+}
+
+void ChangeAttributes(int variant, char* argument) {
+    ChangeAttributesRun(variant, argument);
+    EndEntryRun();
 }

@@ -13,6 +13,7 @@
 #include "common/os_errors.h"
 #include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/loader.h"
@@ -216,7 +217,7 @@ void BuildTargetName(const CopyRun& run, int e, const char* source, char* target
 }
 
 // The identity test; false when the user gave the run up at a drive error.
-bool IsSameFile(const char* source, const char* targetName, bool* same) {
+bool IsSameFile(FileRef source, const char* targetName, bool* same) {
     for (;;) {
         *same = SameFile(source, targetName) != 0;
         CheckAnswer check = CriticalErrorCheck();
@@ -290,7 +291,7 @@ constexpr const char* SAME_FILE_TEXT = "Can not copy file to itself";
 
 // Same file: "Can not copy file to itself" and STATUS_SKIP; STATUS_END when
 // the user gave the run up at a drive error; else STATUS_GO.
-int SameFileStep(const char* source, const char* targetName) {
+int SameFileStep(FileRef source, const char* targetName) {
     bool same = false;
     if (!IsSameFile(source, targetName, &same)) return STATUS_END;
     if (!same) return STATUS_GO;
@@ -301,7 +302,7 @@ int SameFileStep(const char* source, const char* targetName) {
 // Opens and tests the target of one file. STATUS_*. Only a target that is
 // there can be the source under another name, and that is asked before
 // the readonly question, which would offer to change the source.
-int OpenTargetStep(CopyRun& run, const char* source, const char* targetName, int* targetHandle) {
+int OpenTargetStep(CopyRun& run, FileRef source, const char* targetName, int* targetHandle) {
     bool exists = false;
     int r = OpenTargetTelling(targetName, run.createPrompt, &exists);
     if (r == TARGET_CANNOT_OPEN) return STATUS_END;
@@ -354,7 +355,7 @@ int FreeSpaceStep(CopyRun& run, int e, const char* targetName, bool* again) {
 }
 
 // The copy itself. STATUS_*.
-int CopyStep(CopyRun& run, const char* source, const char* targetName, bool* again) {
+int CopyStep(CopyRun& run, FileRef source, const char* targetName, bool* again) {
     StepResult result;
     BeginFileProgress(run.window);
     if (run.variant == COPY_DEVICE) {
@@ -379,7 +380,7 @@ int CopyStep(CopyRun& run, const char* source, const char* targetName, bool* aga
 
 // After a file was copied: its mark, and for Backup its archive bit, in the
 // list only once the disk has it.
-void AfterCopy(CopyRun& run, int e, const char* source) {
+void AfterCopy(CopyRun& run, int e, FileRef source) {
     run.processed++;
     SafeMarkDone(e);
     if (!run.rule->clearsArchive) return;
@@ -399,7 +400,7 @@ void AfterCopy(CopyRun& run, int e, const char* source) {
 // The source, looked at before anything is done for it; STATUS_*. A
 // look, not an open: a copy of many small files makes this test for each,
 // and the system copy opens the file itself.
-int SourceStep(const char* source) {
+int SourceStep(FileRef source) {
     bool regular = false;
     int rc;
     for (;;) {
@@ -408,6 +409,12 @@ int SourceStep(const char* source) {
         if (check == CHECK_RETRY) continue;
         if (check == CHECK_GIVE_UP) return STATUS_END;
         break;
+    }
+    if (NotListedAnyMore(source, rc)) {
+        // Not where it was listed: nothing of another name is copied in its
+        // place, and the entry keeps its mark.
+        ReportNotListed(source.path, rc);
+        return STATUS_SKIP;
     }
     if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) {
         // Gone since the list was loaded.
@@ -418,7 +425,7 @@ int SourceStep(const char* source) {
     if (regular) return STATUS_GO;
     // A FIFO or device in the list has no data to copy: it is named and
     // passed over, so that nothing waits for a writer that never comes.
-    ShowTitle(NameText(source));
+    ShowTitle(NameText(source.path));
     KeyMessage("Filename is an installed driver");
     return STATUS_SKIP;
 }
@@ -437,9 +444,12 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     }
     bool device = run.variant == COPY_DEVICE;
     if (run.rule->dateFilter && !device && run.date > EntryDate(e)) return LINE_NEXT;
-    char source[FULL_NAME_SIZE];
+    // The source is reached where it was listed, by its exact name; its
+    // OS/2 full name is what the user sees and what targets are built from.
+    EntryFile file;
+    FileRef listed = EntryRef(e, &file);
+    const char* source = file.path;
     char targetName[FULL_NAME_SIZE] = "";
-    EntryFullName(source, e);
     if (run.rule->form == TARGET_NEW_NAME || run.rule->form == TARGET_TYPED_PATH) {
         if (!AskNewName(run, source, targetName)) return LINE_END;
     } else {
@@ -459,7 +469,7 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     if (run.rule->updateFilter && !device && TargetIsCurrent(e, targetName)) return LINE_NEXT;
     int targetHandle = -1;
     if (run.variant == COPY_APPEND) {
-        int status = SameFileStep(source, targetName);
+        int status = SameFileStep(listed, targetName);
         if (status != STATUS_GO) run.freeKnown = false;  // told, and a key awaited
         if (status == STATUS_END) return LINE_END;
         if (status == STATUS_SKIP) return LINE_NEXT;
@@ -469,17 +479,17 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
             return LINE_END;
         }
     }
-    int status = SourceStep(source);
+    int status = SourceStep(listed);
     if (status == STATUS_GO && run.variant != COPY_APPEND && !device) {
-        status = OpenTargetStep(run, source, targetName, &targetHandle);
+        status = OpenTargetStep(run, listed, targetName, &targetHandle);
     }
     bool again = false;
     if (status == STATUS_GO && !device) status = FreeSpaceStep(run, e, targetName, &again);
     CloseHandle(targetHandle);
-    if (status == STATUS_GO) status = CopyStep(run, source, targetName, &again);
+    if (status == STATUS_GO) status = CopyStep(run, listed, targetName, &again);
     if (status == STATUS_GO) {
         CountSpaceUsed(run, e);
-        AfterCopy(run, e, source);
+        AfterCopy(run, e, listed);
     } else {
         run.freeKnown = false;
     }
@@ -489,8 +499,17 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
 
 }  // namespace
 
+static void CopyMarkedRun(int variant, char* target, uint32_t date, CellPosition menuPosition,
+                          bool* createPrompt, char fromCommand);
+
 void CopyMarkedFiles(int variant, char* target, uint32_t date, CellPosition menuPosition,
                      bool* createPrompt, char fromCommand) {
+    CopyMarkedRun(variant, target, date, menuPosition, createPrompt, fromCommand);
+    EndEntryRun();
+}
+
+static void CopyMarkedRun(int variant, char* target, uint32_t date, CellPosition menuPosition,
+                          bool* createPrompt, char fromCommand) {
     if (variant < 0 || variant >= COPY_VARIANT_LIMIT) return;
     if (copyVariantRules[variant].form == TARGET_NONE) return;
     CopyRun run{};

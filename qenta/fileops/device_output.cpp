@@ -47,7 +47,7 @@ StepResult PrintResult(int rc, const char* report, const char* device) {
     return STEP_STOP;
 }
 
-StepResult PrintOne(const char* source, const char* device) {
+StepResult PrintOne(FileRef source, const char* device) {
     ShowPrinting(device);
     char report[160];
     return PrintResult(PrintFile(source, report, sizeof report), report, device);
@@ -76,7 +76,7 @@ StepResult ShowHandleOnConsole(int handle) {
     return result;
 }
 
-StepResult ShowOnConsole(const char* source) {
+StepResult ShowOnConsole(FileRef source) {
     int handle = OpenOrReport(source, OPEN_READ, 0);
     if (handle < 0) return STEP_STOP;
     StepResult result = ShowHandleOnConsole(handle);
@@ -87,7 +87,7 @@ StepResult ShowOnConsole(const char* source) {
 
 }  // namespace
 
-StepResult CopyToDevice(const char* source, const char* device) {
+StepResult CopyToDevice(FileRef source, const char* device) {
     // Of the four device names only CON begins with C.
     if (toupper(static_cast<unsigned char>(device[0])) == 'C') return ShowOnConsole(source);
     return PrintOne(source, device);

@@ -3,6 +3,7 @@
 // stopped at a write error, leaves the entry marked, and the user is told.
 #include "qenta/fileops/erase_command.h"
 
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/marks.h"
 #include "qenta/fileops/file_steps.h"
@@ -18,15 +19,23 @@ CellPosition ButtonColumn() {
     return CellPosition(menuBarButtons[ERASE_BUTTON].column);
 }
 
-// One marked entry; false when ERASE ends.
+// One marked entry; false when ERASE ends. The entry is reached in the
+// directory it was listed in, by its exact name.
 bool EraseOne(int variant, int entry) {
-    char path[FULL_NAME_SIZE];
-    EntryFullName(path, entry);
+    EntryFile file;
+    FileRef path = EntryRef(entry, &file);
     if ((EntryAttrib(entry) & FILE_READONLY) != 0) {
         StepResult answer = ConfirmReadonly(0, path, ButtonColumn() + 641, readOnlyEraseMenu,
                                             " - Marked file is Readonly!!");
         if (answer == STEP_SKIP) return true;
         if (answer == STEP_STOP) return false;
+    }
+    // Overwriting a file that has other names destroys their data too.
+    if (variant == ERASE_SECURE && HasOtherLinks(path)) {
+        int answer = AskAboutFile(path.path, ButtonColumn() + 641, readOnlyEraseMenu,
+                                  " - File has other links!!");
+        if (answer == 1) return true;
+        if (answer < 0) return false;
     }
     int outcome = ERASE_KEPT;
     EraseStep result =
@@ -40,7 +49,7 @@ bool EraseOne(int variant, int entry) {
 
 }  // namespace
 
-void EraseMarked(int variant, char* argument) {
+static void EraseMarkedRun(int variant, char* argument) {
     if (variant != ERASE_NORMAL && variant != ERASE_SECURE) return;
     int answer = -1;
     if (*argument != 0) answer = MenuChoiceFromText(&argument, eraseConfirmMenu);
@@ -58,4 +67,9 @@ void EraseCommand(char* argument) {
     int variant = MenuChoiceFromText(&argument, eraseMenu);
     if (variant < 0) return;
     EraseMarked(variant, argument);
+}
+
+void EraseMarked(int variant, char* argument) {
+    EraseMarkedRun(variant, argument);
+    EndEntryRun();
 }

@@ -12,6 +12,8 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/fileops/target_path.h"
 #include "qenta/platform/host_copy.h"
+#include "qenta/platform/host_link.h"
+#include "qenta/platform/listed_file.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
 #include "qenta/ui/message.h"
@@ -58,7 +60,7 @@ void ShowPathTitle(const char* path, const char* text) {
 
 }  // namespace
 
-StepResult CopyOneFile(const char* source, const char* target, bool append, bool copying) {
+StepResult CopyOneFile(FileRef source, const char* target, bool append, bool copying) {
     ShowCopyProgress(target, copying);
     int rc = SystemCopy(source, target, append ? 1 : 0);
     if (rc == NO_ERROR) return STEP_DONE;
@@ -101,7 +103,7 @@ StepResult FreeSpaceQuestion(uint64_t freeSpace, uint64_t size, const char* targ
 
 // Force: the word with its readonly bit inverted goes onto the path, with
 // the check's retry; 0 when it is there, else the step's answer.
-static StepResult ForceAttributes(const char* path, int32_t attributes) {
+static StepResult ForceAttributes(FileRef path, int32_t attributes) {
     for (;;) {
         int rc = PutAttrib(path, uint32_t(attributes) ^ READONLY);
         if (rc == NO_ERROR) return STEP_DONE;
@@ -113,20 +115,25 @@ static StepResult ForceAttributes(const char* path, int32_t attributes) {
     }
 }
 
-StepResult ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
+StepResult ConfirmReadonly(int32_t attributeWord, FileRef path, CellPosition menuPosition,
                            const int32_t* choices, const char* message) {
     int32_t attributes = attributeWord != 0 ? attributeWord : GetAttrib(path);
     if (attributes == -1 || (uint32_t(attributes) & READONLY) == 0) return STEP_DONE;
+    StepResult choice = AskAboutFile(path.path, menuPosition, choices, message);
+    return choice == STEP_DONE ? ForceAttributes(path, attributes) : choice;
+}
+
+StepResult AskAboutFile(const char* path, CellPosition menuPosition, const int32_t* choices, const char* message) {
     ErrorBeep();
     ShowPathTitle(path, message);
     switch (PullDownMenu(menuPosition, choices, 0)) {
         case 0: return STEP_SKIP;
-        case 1: return ForceAttributes(path, attributes);
+        case 1: return STEP_DONE;
         default: return STEP_STOP;
     }
 }
 
-int OpenOrReport(const char* path, int flags, int mode) {
+int OpenOrReport(FileRef path, int flags, int mode) {
     int handle = -1;
     int rc;
     CheckAnswer answer;
@@ -142,13 +149,39 @@ int OpenOrReport(const char* path, int flags, int mode) {
     return handle;
 }
 
-int DeleteWithRetry(const char* path) {
+int DeleteWithRetry(FileRef path, int* result) {
     CheckAnswer answer;
+    int rc;
     do {
         // DeleteFile records a file in use (32) and leaves a missing file
         // and a refused delete unrecorded: those end here without a word.
-        DeleteFile(path);
+        rc = DeleteFile(path);
         answer = CriticalErrorCheck();
     } while (answer == CHECK_RETRY);
+    if (result != nullptr) *result = rc;
     return answer == CHECK_GIVE_UP ? 1 : 0;
+}
+
+void ReportNotListed(const char* path, int rc) {
+    ShowTitle(NameText(path));
+    KeyMessage(rc == ERROR_PATH_NOT_FOUND ? "Path not found" : "File not found");
+}
+
+int LinkStatus(FileRef path) {
+    if (path.listed == nullptr) return HostIsSymbolicLink(path.path);
+    ListedInfo info;
+    int rc = ListedQuery(*path.listed, &info);
+    if (rc != NO_ERROR) return -rc;
+    return info.symbolicLink ? 1 : 0;
+}
+
+int WhyGone(FileRef file) {
+    if (file.listed == nullptr) return ERROR_FILE_NOT_FOUND;
+    ListedInfo info;
+    int rc = ListedQuery(*file.listed, &info);
+    return rc == ERROR_PATH_NOT_FOUND ? rc : ERROR_FILE_NOT_FOUND;
+}
+
+bool NotListedAnyMore(FileRef file, int rc) {
+    return file.listed != nullptr && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "qenta/core/fs_service.h"
 #include "qenta/fileops/progress_window.h"
 #include "qenta/ui/screen.h"
 
@@ -39,7 +40,7 @@ enum StepResult : int {
 // In every case but STEP_DONE the target is as it was before the call (a
 // replaced file keeps its old data, an append file its old length) and no
 // temporary file is left.
-StepResult CopyOneFile(const char* source, const char* target, bool append, bool copying);
+StepResult CopyOneFile(FileRef source, const char* target, bool append, bool copying);
 
 // The free-space test before a copy or move: FITS when size fits in
 // freeSpace (equal fits); else the question target + " will not fit, disk is
@@ -71,16 +72,35 @@ StepResult FreeSpaceQuestion(uint64_t freeSpace, uint64_t size, const char* targ
 // Quit or Esc STEP_STOP. A Force that cannot change the attributes goes
 // through the check: Retry tries again, Continue answers STEP_STOP, a file
 // that has gone answers STEP_SKIP.
-StepResult ConfirmReadonly(int32_t attributeWord, const char* path, CellPosition menuPosition,
+StepResult ConfirmReadonly(int32_t attributeWord, FileRef path, CellPosition menuPosition,
                            const int32_t* choices, const char* message);
+
+// The question of ConfirmReadonly for another reason: a beep, path +
+// message, the menu; Bypass 1, Force 0, Quit or Esc -1. Nothing is changed.
+StepResult AskAboutFile(const char* path, CellPosition menuPosition, const int32_t* choices, const char* message);
 
 // Opens path with OPEN_* flags (host_file.h) and, for a file it creates,
 // permission mode; repeats while the check says Retry. The handle, or -1:
 // after Continue in the report without a further message, after any other
 // failure with "Error, opening a file".
-int OpenOrReport(const char* path, int flags, int mode);
+int OpenOrReport(FileRef path, int flags, int mode);
 
 // Deletes path; a file in use is reported ("Sharing Violation, file is in
 // use") and Retry deletes again. 1 when the user gave up (Continue), else 0
-// (deleted, or not there, or access denied: no message).
-int DeleteWithRetry(const char* path);
+// (deleted, or not there, or access denied: no message). *result, when
+// asked for, the delete's own answer: 0 only when it removed the name.
+int DeleteWithRetry(FileRef path, int* result = nullptr);
+
+// A listed file that is no longer where it was listed: the path over "File
+// not found" (2, the name is gone) or "Path not found" (3, the directory is
+// no longer the one listed), and a key.
+void ReportNotListed(const char* path, int rc);
+// 1 when the name is a symbolic link, 0 when it is something else, or a
+// negative OS/2 code (-2, -3) when nothing is there (for a listed file: not
+// where it was listed).
+int LinkStatus(FileRef path);
+// Why a file is not there: 3 for a listed file whose directory is no longer
+// the one listed, else 2.
+int WhyGone(FileRef file);
+// Whether rc tells that a listed file is no longer where it was listed.
+bool NotListedAnyMore(FileRef file, int rc);

@@ -17,6 +17,7 @@
 
 #include "qenta/base/text_scan.h"
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/marks.h"
@@ -52,6 +53,7 @@ struct MoveRun {
     char target[TARGET_PATH_SIZE];  // the target directory, ending in a backslash
     int drive;                      // its drive number (A = 1)
     char* sharedDir;                // the moved entries' new path string
+    ListedDir* sharedFound;         // and their new directory, null when it cannot be told
     bool thermometer;               // THERMO is 'Y'
     bool diskPart;                  // DISKSPACE is 'Y'
     bool redraw;                    // the progress window is drawn anew before the next line
@@ -79,23 +81,27 @@ void ShowProgress(MoveRun& run) {
 // A failed rename that is no cross-device answer: a drive error is reported
 // (Retry repeats the rename), anything else is shown. MOVE_AGAIN, MOVE_NEXT
 // or MOVE_END.
-int RenameFailed(int rc, const char* source) {
+int RenameFailed(int rc, FileRef source) {
     CheckAnswer check = CriticalErrorCheck();
     if (check == CHECK_RETRY) return MOVE_AGAIN;
     if (check == CHECK_GIVE_UP) return MOVE_END;
     // Not a failure a copy could cure (the directory may not be written, the
     // file has gone): the file stays where it was, and the user is told.
-    ShowTitle(NameText(source));
+    if (NotListedAnyMore(source, rc)) {
+        ReportNotListed(source.path, rc);
+        return MOVE_NEXT;
+    }
+    ShowTitle(NameText(source.path));
     KeyMessage(rc == ERROR_FILE_NOT_FOUND ? "File not found" : "Access Denied, file not moved");
     return MOVE_NEXT;
 }
 
 // The source once more before its data is copied: it must be there and be a
 // file, not a device or a pipe.
-bool SourceIsFile(const char* source) {
+bool SourceIsFile(FileRef source) {
     int handle = OpenOrReport(source, OPEN_READ | OPEN_BINARY, 0);
     if (handle < 0) return false;
-    if (CheckDevice(handle, source, nullptr) != 0) return false;
+    if (CheckDevice(handle, source.path, nullptr) != 0) return false;
     CloseFile(handle);
     LastError = 0;
     return true;
@@ -103,7 +109,7 @@ bool SourceIsFile(const char* source) {
 
 // Across file systems: the free-space question, the copy, then the delete of
 // the source.
-int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targetName) {
+int CopyAndDelete(MoveRun& run, int entry, FileRef source, const char* targetName) {
     ReadFree(run);
     ProgressWindowView view = {.diskSize = run.diskSize, .drive = run.drive,
                                .diskPart = run.diskPart, .total = run.total};
@@ -124,11 +130,15 @@ int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targe
     }
     // Whatever went wrong, the target is as it was and the source is there.
     if (result != STEP_DONE) return MOVE_END;
-    if (DeleteWithRetry(source) != 0) return MOVE_END;
-    if (GetAttrib(source) >= 0) {
+    int deleted = NO_ERROR;
+    if (DeleteWithRetry(source, &deleted) != 0) return MOVE_END;
+    // Told by the delete itself; a path (no listed file) that is gone is
+    // gone, whatever its delete said.
+    bool kept = deleted != NO_ERROR && (source.listed != nullptr || GetAttrib(source) >= 0);
+    if (kept) {
         // The copy is there but the source could not go: the file is not
         // moved (it is in both places), and the user is told.
-        ShowTitle(NameText(source));
+        ShowTitle(NameText(source.path));
         KeyMessage("Access Denied, the source was not deleted");
         return MOVE_END;
     }
@@ -137,10 +147,13 @@ int CopyAndDelete(MoveRun& run, int entry, const char* source, const char* targe
 
 // A link made anew at the target: the old one goes. Should it stay, the
 // link is in both places and the user is told, as for a file.
-int DeleteMovedLink(const char* source) {
-    if (DeleteWithRetry(source) != 0) return MOVE_END;
-    if (HostIsSymbolicLink(source) == 1) {
-        ShowTitle(NameText(source));
+int DeleteMovedLink(FileRef source) {
+    int deleted = NO_ERROR;
+    if (DeleteWithRetry(source, &deleted) != 0) return MOVE_END;
+    // Told by the delete itself for a listed link; a path is looked at.
+    bool kept = source.listed != nullptr ? deleted != NO_ERROR : LinkStatus(source) == 1;
+    if (kept) {
+        ShowTitle(NameText(source.path));
         KeyMessage("Access Denied, the source was not deleted");
         return MOVE_END;
     }
@@ -148,7 +161,7 @@ int DeleteMovedLink(const char* source) {
 }
 
 // Puts back the readonly bit that a Force at the source question cleared.
-void RestoreSource(int entry, const char* source) {
+void RestoreSource(int entry, FileRef source) {
     if ((EntryAttrib(entry) & FILE_READONLY) == 0) return;
     PutAttrib(source, EntryAttrib(entry));
     LastError = 0;
@@ -156,7 +169,7 @@ void RestoreSource(int entry, const char* source) {
 
 // The questions about a target that is there; MOVE_DONE to go ahead and
 // replace it.
-int AskAboutTarget(MoveRun& run, int entry, const char* source, const char* targetName) {
+int AskAboutTarget(MoveRun& run, int entry, FileRef source, const char* targetName) {
     StepResult answer = run.variant == MOVE_NORMAL
         ? ConfirmReadonly(1, targetName, MenuPosition(run.variant), targetExistsMenu,
                           " - File has a target with same name!!")
@@ -175,15 +188,17 @@ int MoveOne(MoveRun& run, int entry) {
         ReadFree(run);
         ShowProgress(run);
     }
-    char targetName[FULL_NAME_SIZE + TARGET_PATH_SIZE], source[FULL_NAME_SIZE];
+    char targetName[FULL_NAME_SIZE + TARGET_PATH_SIZE];
     FormatText(targetName, sizeof targetName, "%s", run.target);
     EntryFileName(targetName + strlen(targetName), entry);
     FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
     WriteHostName(targetName, 77, Attr(INPUT), Pos(2, 2));
-    EntryFullName(source, entry);
+    // The source is reached where it was listed, by its exact name.
+    EntryFile file;
+    FileRef source = EntryRef(entry, &file);
     char title[FULL_NAME_SIZE + 16];
-    ShowTitle(NameInText(title, sizeof title, "", source, " (marked file)"));
-    if (SameNameIgnoringCase(source, targetName)) return MOVE_END;
+    ShowTitle(NameInText(title, sizeof title, "", source.path, " (marked file)"));
+    if (SameNameIgnoringCase(source.path, targetName)) return MOVE_END;
     // The readonly bit is the mode's and known from loading; the other bits
     // (read from the disk only when asked for) are not needed here.
     if ((fileList.attributes[entry] & FILE_READONLY) != 0) {
@@ -197,8 +212,8 @@ int MoveOne(MoveRun& run, int entry) {
         int rc = replace ? MoveFileReplacing(source, targetName) : MoveFile(source, targetName);
         if (rc == 0) return MOVE_DONE;
         if (rc == ERROR_NOT_SAME_DEVICE) {
-            if (HostIsSymbolicLink(source) != 1) return CopyAndDelete(run, entry, source, targetName);
-            rc = HostCopyLink(source, targetName, replace);
+            if (LinkStatus(source) != 1) return CopyAndDelete(run, entry, source, targetName);
+            rc = HostCopyLink(source.path, targetName, replace);
             if (rc == 0) return DeleteMovedLink(source);
         }
         if (!replace && rc == ERROR_ACCESS_DENIED && GetAttrib(targetName) >= 0) {
@@ -246,20 +261,26 @@ bool TakeTarget(MoveRun& run, const char* argument) {
     FormatText(directory, sizeof directory, "%s", run.target);
     length = strlen(directory);
     if (length > 0 && directory[length - 1] == '\\') directory[length - 1] = 0;
-    return ShareDirPath(directory, &run.sharedDir);
+    if (!ShareDirPath(directory, &run.sharedDir)) return false;
+    char hostDir[HOST_DIR_SIZE];
+    DirIdentity id = {0, 0};
+    if (DirectoryIdentity(directory, hostDir, sizeof hostDir, &id) == NO_ERROR)
+        run.sharedFound = NewListedDir(hostDir, id);
+    return true;
 }
 
 void EntryMoved(MoveRun& run, int entry) {
     fileList.marks[entry] = MARK_ERASED;
     UncountEntry(entry);
     fileList.paths[entry] = run.sharedDir;
+    fileList.dirs[entry] = run.sharedFound;
     run.processed++;
     run.moved++;
 }
 
 }  // namespace
 
-void MoveMarked(int variant, char* argument) {
+static void MoveMarkedRun(int variant, char* argument) {
     if (variant != MOVE_NORMAL && variant != MOVE_REPLACE) return;
     MoveRun run{};
     run.variant = variant;
@@ -291,7 +312,10 @@ void MoveMarked(int variant, char* argument) {
         if (step != MOVE_AGAIN) line++;
     }
     // The shared string is the list's once an entry points at it.
-    if (run.moved == 0) free(run.sharedDir);
+    if (run.moved == 0) {
+        free(run.sharedDir);
+        free(run.sharedFound);
+    }
     if (endNow || !fromMenu || !run.thermometer || run.total == 0) return;
     ProgressFinalKey(run.processed, run.total, run.drive, run.diskPart);
 }
@@ -301,4 +325,9 @@ void MoveCommand(char* argument) {
     int variant = MenuChoiceFromText(&argument, moveMenu);
     if (variant < 0) return;
     MoveMarked(variant, argument);
+}
+
+void MoveMarked(int variant, char* argument) {
+    MoveMarkedRun(variant, argument);
+    EndEntryRun();
 }

@@ -14,10 +14,12 @@
 #include <cstring>
 
 #include "qenta/base/text_scan.h"
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
 #include "qenta/core/list_display.h"
 #include "qenta/core/marks.h"
+#include "qenta/fileops/file_steps.h"
 #include "qenta/platform/text_format.h"
 #include "qenta/ui/critical_error.h"
 #include "qenta/ui/menu.h"
@@ -132,8 +134,13 @@ void BuildRenamedName(int variant, const char* text, int entry, char* fileName) 
 
 int RenameOne(const char* oldName, const char* newName, int entry) {
     // A null old name is a new name refused before the file system saw it.
+    // The entry is renamed where it was listed, by its exact name.
+    EntryFile file;
+    FileRef old = EntryRef(entry, &file);
+    if (oldName != nullptr && strcmp(oldName, file.path) != 0) old = FileRef(oldName);
     while (oldName != nullptr) {
-        if (MoveFile(oldName, newName) == 0) {
+        int rc = RenameFile(old, newName);
+        if (rc == 0) {
             SafeMarkDone(entry);
             return RENAME_DONE;
         }
@@ -143,6 +150,12 @@ int RenameOne(const char* oldName, const char* newName, int entry) {
         CheckAnswer check = CriticalErrorCheck();
         if (check == CHECK_RETRY) continue;
         if (check == CHECK_GIVE_UP) return RENAME_STOP;
+        if (NotListedAnyMore(old, rc)) {
+            // Not where it was listed: nothing of that name is renamed, and
+            // the entry keeps its name and mark.
+            ReportNotListed(file.path, rc);
+            return RENAME_NEXT;
+        }
         break;
     }
     char text[FULL_NAME_SIZE + PROMPT_FIELD_MAX + 48];
@@ -152,7 +165,7 @@ int RenameOne(const char* oldName, const char* newName, int entry) {
     return answer[0] == 'N' ? RENAME_STOP : RENAME_NEXT;
 }
 
-void RenameMarked(int variant, char* argument) {
+static void RenameMarkedRun(int variant, char* argument) {
     if (variant == RENAME_NORMAL) RenameEach();
     else if (variant == RENAME_FILENAME || variant == RENAME_EXTENSION) RenameAll(variant, argument);
     RedrawList(0, 1);
@@ -163,4 +176,9 @@ void RenameCommand(char* argument) {
     int variant = MenuChoiceFromText(&argument, renameMenu);
     if (variant < 0) return;
     RenameMarked(variant, argument);
+}
+
+void RenameMarked(int variant, char* argument) {
+    RenameMarkedRun(variant, argument);
+    EndEntryRun();
 }

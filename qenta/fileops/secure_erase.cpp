@@ -13,7 +13,9 @@
 #include "qenta/core/fs_service.h"
 #include "qenta/fileops/file_steps.h"
 #include "qenta/platform/host_file.h"
+#include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_link.h"
+#include "qenta/platform/listed_file.h"
 #include "qenta/ui/message.h"
 
 const uint8_t secureErasePatterns[SECURE_ERASE_PASSES] = {0xAA, 0x55, 0xFF};
@@ -57,42 +59,56 @@ bool OverwritePass(int handle, uint64_t length, uint8_t pattern) {
     return false;
 }
 
-bool NameIsGone(const char* path) {
-    int status = HostIsSymbolicLink(path);
-    return status == -2 || status == -3;
-}
-
 }  // namespace
 
-EraseStep EraseByDelete(const char* path, int* outcome) {
-    EraseStep result = DeleteWithRetry(path) != 0 ? ERASE_STOP : ERASE_NEXT;
-    *outcome = NameIsGone(path) ? ERASE_GONE : ERASE_KEPT;
-    if (result == ERASE_NEXT && *outcome == ERASE_KEPT) {
-        // The delete was refused without a report (access denied): the list
-        // must not claim that a file still there has been erased.
-        ShowTitle(NameText(path));
-        KeyMessage("Access Denied, file not erased");
+EraseStep EraseByDelete(FileRef path, int* outcome) {
+    int rc = NO_ERROR;
+    EraseStep result = DeleteWithRetry(path, &rc) != 0 ? ERASE_STOP : ERASE_NEXT;
+    // Told by the delete itself: a look at the name afterwards could find
+    // another file of that name in another letter case.
+    bool gone = rc == NO_ERROR ||
+                (path.listed == nullptr && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND));
+    *outcome = gone ? ERASE_GONE : ERASE_KEPT;
+    if (result != ERASE_NEXT || gone) return result;
+    if (NotListedAnyMore(path, rc)) {
+        ReportNotListed(path.path, rc);
+        return result;
     }
+    // The delete was refused without a report (access denied): the list
+    // must not claim that a file still there has been erased.
+    ShowTitle(NameText(path.path));
+    KeyMessage("Access Denied, file not erased");
     return result;
 }
 
-EraseStep SecureErase(const char* path, int* outcome) {
+bool HasOtherLinks(FileRef path) {
+    return LinkStatus(path) == 0 && FileLinks(path) > 1;
+}
+
+EraseStep SecureErase(FileRef path, int* outcome) {
     *outcome = ERASE_KEPT;
-    int status = HostIsSymbolicLink(path);
+    int status = LinkStatus(path);
+    // A listed file that is not where it was listed: nothing is touched.
+    if (status < 0 && NotListedAnyMore(path, -status)) {
+        ReportNotListed(path.path, -status);
+        return ERASE_NEXT;
+    }
     // Nothing there to overwrite (it went away since the list was made), or
     // a link, which is the entry itself: deleted as it is.
     if (status < 0 || status == 1) return EraseByDelete(path, outcome);
+    // A listed file is opened by its name relative to its directory without
+    // following a link there; a path is proven after the open instead.
     int handle = OpenOrReport(path, OPEN_READWRITE | OPEN_BINARY, 0);
     if (handle < 0) return ERASE_STOP;
     // A link put in place of the file between the test and the open has been
     // followed: only the file that the name itself names is ever written.
-    if (!HostHandleIsPath(handle, path)) {
+    if (path.listed == nullptr && !HostHandleIsPath(handle, path.path)) {
         CloseFile(handle);
         LastError = 0;
         KeyMessage("Error, opening a file");
         return ERASE_STOP;
     }
-    if (CheckDevice(handle, path, nullptr) != 0) return ERASE_NEXT;
+    if (CheckDevice(handle, path.path, nullptr) != 0) return ERASE_NEXT;
     int64_t end = 0;
     if (SeekFile(handle, 0, SEEK_FROM_END, &end) != 0) {
         CloseFile(handle);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "qenta/core/fs_service.h"
+
 constexpr int SECURE_ERASE_PASSES = 3;
 constexpr uint32_t SECURE_ERASE_UNIT = 8192;  // bytes per write, the size of its pattern buffer
 extern const uint8_t secureErasePatterns[SECURE_ERASE_PASSES];
@@ -27,8 +29,13 @@ enum EraseStep : int {
 };
 
 // The secure erase of path; *outcome tells whether the file is gone.
-EraseStep SecureErase(const char* path, int* outcome);
+EraseStep SecureErase(FileRef path, int* outcome);
 // The plain delete of ERASE Normal, with the same answers: a delete that
 // the file system refused without an error to report (a directory without
-// write permission) is shown, and the file counts as kept.
-EraseStep EraseByDelete(const char* path, int* outcome);
+// write permission) is shown, and the file counts as kept. A listed file
+// that is no longer where it was listed is reported (2 or 3) and kept.
+EraseStep EraseByDelete(FileRef path, int* outcome);
+// Whether what the name names has other hard links, whose data a secure
+// erase would destroy as well (never for a symbolic link, which is removed
+// as a link).
+bool HasOtherLinks(FileRef path);

@@ -36,7 +36,15 @@ bool PartsOf(int entry, FileParts* parts) {
     if (length >= sizeof parts->name) return false;
     memcpy(parts->name, name, length + 1);
     const char* path = fileList.paths[entry];
-    if (!HostDirectoryOf(path, parts->directory, sizeof parts->directory)) return false;
+    // An entry found by a search is named in the directory it was found in.
+    const ListedDir* found = fileList.dirs[entry];
+    if (found != nullptr) {
+        size_t dirLength = strlen(found->hostPath);
+        if (dirLength >= sizeof parts->directory) return false;
+        memcpy(parts->directory, found->hostPath, dirLength + 1);
+    } else if (!HostDirectoryOf(path, parts->directory, sizeof parts->directory)) {
+        return false;
+    }
     int drive = toupper(static_cast<unsigned char>(path[0])) - 'A';
     if (!DriveHostDirectory(drive, parts->drive, sizeof parts->drive)) return false;
     size_t used = strlen(parts->directory);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "qenta/config/options_block.h"
+#include "qenta/core/entry_file.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/file_selection.h"
 #include "qenta/core/fs_service.h"
@@ -168,7 +169,7 @@ void RefreshEntry(int entry) {
     fileList.times[entry] = record.time;
 }
 
-void RunCommandText(const char* text) {
+static void RunCommandTextRun(const char* text) {
     if (text[0] == '+') {
         MarkedFilesRun(text + 1);
     } else if (fileList.lineCount > 0) {
@@ -195,4 +196,9 @@ void CommandCommand(char* argument) {
     }
     RunCommandText(text);
     CommandPause();
+}
+
+void RunCommandText(const char* text) {
+    RunCommandTextRun(text);
+    EndEntryRun();
 }

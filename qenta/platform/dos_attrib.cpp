@@ -306,12 +306,18 @@ int HostDirAttributes(const char* hostDir, const char* const* names, int count, 
     // permission on the directory is enough.
     int fd = open(hostDir, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return OsErrorForPath(errno, hostDir);
-    struct stat info;
-    int rc = fstat(fd, &info) == 0 ? NO_ERROR : OsErrorFromErrno(errno);
-    for (int i = 0; i < count && rc == NO_ERROR; i++)
-        bits[i] = StoredBits(XattrPlace{nullptr, fd, hostDir, names[i]}, info.st_dev, nullptr);
+    int rc = HostDirAttributesAt(fd, hostDir, names, count, bits);
     close(fd);
     return rc;
+}
+
+int HostDirAttributesAt(int dirFd, const char* hostDir, const char* const* names, int count, uint32_t* bits) {
+    for (int i = 0; i < count; i++) bits[i] = FILE_ARCHIVED;
+    struct stat info;
+    if (fstat(dirFd, &info) != 0) return OsErrorFromErrno(errno);
+    for (int i = 0; i < count; i++)
+        bits[i] = StoredBits(XattrPlace{nullptr, dirFd, hostDir, names[i]}, info.st_dev, nullptr);
+    return NO_ERROR;
 }
 
 void HostDosAttribForget() {

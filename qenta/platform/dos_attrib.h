@@ -34,6 +34,8 @@ uint32_t HostAttributesAt(int dirFd, const char* hostDir, const char* name, cons
 // default (archive). The OS/2 code of opening the directory (the bits then
 // all stand at the default).
 int HostDirAttributes(const char* hostDir, const char* const* names, int count, uint32_t* bits);
+// The same for names in the directory open as dirFd (O_PATH will do).
+int HostDirAttributesAt(int dirFd, const char* hostDir, const char* const* names, int count, uint32_t* bits);
 // Forgets the file systems found without user extended attributes (a
 // medium may have been changed since); every search named at the top level
 // starts so.

@@ -26,6 +26,8 @@
 #include "qenta/platform/dos_attrib.h"
 #include "qenta/platform/host_errors.h"
 #include "qenta/platform/host_faults.h"
+#include "qenta/platform/host_file.h"
+#include "qenta/platform/listed_file.h"
 #include "qenta/platform/path_resolve.h"
 
 HostCopyProgressHook hostCopyProgress = nullptr;
@@ -406,19 +408,28 @@ int RunCopy(CopyJob& job, const char* targetHost) {
     return rc;
 }
 
+int CopyFromSource(int source, const char* targetHost, bool append);
+
 }  // namespace
 
 int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
-    CopyJob job{};
-    job.source = -1;
-    job.target = -1;
-    job.append = append;
-    job.rangeCalls = true;
     // Without O_NONBLOCK a FIFO in the list would hold the program in open()
     // until some writer appears; only a regular file's data is copied, since
     // a pipe or a device has no end that the copy could wait for.
-    job.source = open(sourceHost, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (job.source < 0) return OsErrorForPath(errno, sourceHost);
+    int source = open(sourceHost, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (source < 0) return OsErrorForPath(errno, sourceHost);
+    return CopyFromSource(source, targetHost, append);
+}
+
+namespace {
+
+// The copy from an open source, which it closes.
+int CopyFromSource(int source, const char* targetHost, bool append) {
+    CopyJob job{};
+    job.source = source;
+    job.target = -1;
+    job.append = append;
+    job.rangeCalls = true;
     int rc = NO_ERROR;
     if (fstat(job.source, &job.sourceInfo) != 0) rc = ErrnoCode();
     if (rc == NO_ERROR && !S_ISREG(job.sourceInfo.st_mode)) rc = ERROR_ACCESS_DENIED;
@@ -436,8 +447,6 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
     }
     return rc;
 }
-
-namespace {
 
 // The engine looks at a file's source and tests its target just before it
 // copies the file: the look-ups made for those tests serve the copy, once,
@@ -501,6 +510,41 @@ int HostCopyOs2(const char* os2Source, const char* os2Target, bool append) {
     if (fromSeen && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)) {
         rc = ResolveAndCopy(os2Source, os2Target, append, &fromSeen);
     }
+    return rc;
+}
+
+int HostCopyListed(const ListedFile& source, const char* os2Target, bool append) {
+    seenSource.valid = false;
+    HostPath to;
+    bool targetSeen = false;
+    int rc = ResolveSeen(&seenTarget, os2Target, &to, &targetSeen);
+    if (rc != NO_ERROR) return rc;
+    int fd = -1;
+    // Read, not written: a link in the name's place is read through, as the
+    // search listed what it points at.
+    rc = ListedOpen(source, OPEN_READ, &fd);
+    if (rc != NO_ERROR) return rc;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    rc = CopyFromSource(fd, to.host.c_str(), append);
+    if (targetSeen && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)) {
+        rc = ResolveOs2Path(os2Target, &to, true);
+        if (rc == NO_ERROR) rc = ListedOpen(source, OPEN_READ, &fd);
+        if (rc == NO_ERROR) rc = CopyFromSource(fd, to.host.c_str(), append);
+    }
+    return rc;
+}
+
+int HostSameFileListed(const ListedFile& file, const char* os2Path, int* same) {
+    HostPath path;
+    *same = 0;
+    int rc = ResolveOs2Path(os2Path, &path, true);
+    if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) return NO_ERROR;
+    if (rc != NO_ERROR) return rc;
+    if (!path.lastFound) return NO_ERROR;
+    bool one = false;
+    rc = ListedSameFile(file, path.host.c_str(), &one);
+    if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) return NO_ERROR;
+    *same = one ? 1 : 0;
     return rc;
 }
 

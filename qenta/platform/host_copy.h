@@ -32,6 +32,12 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append);
 // HostOpenCopyTarget resolved last serve here when they are the same paths
 // and the program has changed no name since.
 int HostCopyOs2(const char* os2Source, const char* os2Target, bool append);
+// HostCopyFile from a listed file (listed_file.h): the source is opened
+// relative to its directory's descriptor by its exact name.
+struct ListedFile;
+int HostCopyListed(const ListedFile& source, const char* os2Target, bool append);
+// HostSameFileOs2 with a listed file on one side.
+int HostSameFileListed(const ListedFile& file, const char* os2Path, int* same);
 // From here on HostCopyOs2 resolves its paths itself: a file is opened by
 // path for another purpose (MOVE's own test of its source, say), and the
 // tests resolved last may belong to another file's copy that never came.

@@ -50,7 +50,9 @@ int Failed(HostCall call) {
     return injected;
 }
 
-int HostFlags(int flags) {
+}  // namespace
+
+int HostOpenFlags(int flags) {
     int host = O_CLOEXEC | O_NONBLOCK;
     if ((flags & OPEN_READWRITE) == OPEN_READWRITE) {
         host |= O_RDWR;
@@ -65,6 +67,10 @@ int HostFlags(int flags) {
     if (flags & OPEN_APPEND) host |= O_APPEND;
     return host;
 }
+
+void HostNoteOpened(int fd) { ForgetArchive(fd); }
+
+namespace {
 
 int Resolved(const char* os2Path, HostPath* path) {
     return ResolveOs2Path(os2Path, path, true);
@@ -109,11 +115,11 @@ int HostOpen(const char* os2Path, int flags, int mode, int* fd) {
     if (rc != NO_ERROR) return rc;
     if (!path.lastFound && !(flags & OPEN_CREATE)) return ERROR_FILE_NOT_FOUND;
     if (Failed(CALL_OPEN) != 0) return OsErrorForPath(errno, path.host.c_str());
-    int opened = open(path.host.c_str(), HostFlags(flags), mode);
+    int opened = open(path.host.c_str(), HostOpenFlags(flags), mode);
     // A FIFO without a reader refuses a write-only open instead of waiting;
     // opened for both directions it opens, and CheckDevice sees the pipe.
     if (opened < 0 && errno == ENXIO && (flags & OPEN_WRITE)) {
-        opened = open(path.host.c_str(), (HostFlags(flags) & ~O_ACCMODE) | O_RDWR, mode);
+        opened = open(path.host.c_str(), (HostOpenFlags(flags) & ~O_ACCMODE) | O_RDWR, mode);
     }
     if (opened < 0) return OsErrorForPath(errno, path.host.c_str());
     if (!path.lastFound) NotePathAdded(path.host);

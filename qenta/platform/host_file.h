@@ -29,6 +29,12 @@ constexpr int SEEK_FROM_START = 0;
 constexpr int SEEK_FROM_CURRENT = 1;
 constexpr int SEEK_FROM_END = 2;
 
+// The host open(2) flags of OPEN_* flags, for the layer's own opens.
+int HostOpenFlags(int flags);
+// A descriptor the layer opened itself: no archive bit is counted as set
+// through it yet.
+void HostNoteOpened(int fd);
+
 // Opens the file for reading; 0 and the descriptor, or the OS/2 code.
 int HostOpenRead(const char* os2Path, int* fd);
 // Opens with OPEN_* flags and, when it creates the file, permission `mode`.

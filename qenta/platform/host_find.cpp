@@ -423,6 +423,16 @@ int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* recor
     return NO_ERROR;
 }
 
+int HostFindDirectory(int handle, char* hostDir, size_t size, DirIdentity* id) {
+    HostSearch* search = SearchOf(handle);
+    if (search == nullptr) return ERROR_INVALID_HANDLE;
+    if (search->hostDir.size() >= size) return ERROR_FILENAME_EXCED_RANGE;
+    memcpy(hostDir, search->hostDir.c_str(), search->hostDir.size() + 1);
+    id->device = uint64_t(search->self.st_dev);
+    id->inode = uint64_t(search->self.st_ino);
+    return NO_ERROR;
+}
+
 int HostFindNext(int handle, FindRecord* record) {
     HostSearch* search = SearchOf(handle);
     if (search == nullptr) return ERROR_INVALID_HANDLE;

@@ -4,9 +4,11 @@
 // be addressed through OS/2 paths and are skipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qenta/platform/find_record.h"
+#include "qenta/platform/listed_file.h"
 
 // OS/2 wild cards: `*` any run of characters, `?` one character (trailing
 // `?` also nothing), `*` and `*.*` every name, a trailing `.*` also a name
@@ -30,6 +32,9 @@ bool AttributesMatch(uint32_t entryAttributes, uint32_t mask);
 // carry ATTRIB_UNREAD (HostDirAttributes reads the bits when they are needed).
 int HostFindFirst(const char* os2Pattern, uint32_t attributes, FindRecord* record, int* handle,
                   bool enterLinks);
+// The directory an open search reads: its host path (into hostDir, size
+// bytes) and its identity, as the entries it returns are to be reached.
+int HostFindDirectory(int handle, char* hostDir, size_t size, DirIdentity* id);
 // The next entry; 18 at the end (the search stays open until closed).
 int HostFindNext(int handle, FindRecord* record);
 int HostFindClose(int handle);

@@ -86,3 +86,9 @@ bool HostHandleIsPath(int fd, const char* os2Path) {
     if (lstat(path.host.c_str(), &named) != 0 || fstat(fd, &opened) != 0) return false;
     return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
+
+int HostLinkCount(const char* hostPath) {
+    struct stat info;
+    if (lstat(hostPath, &info) != 0) return 0;
+    return int(info.st_nlink);
+}

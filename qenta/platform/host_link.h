@@ -20,3 +20,6 @@ int HostIsSymbolicLink(const char* os2Path);
 int HostCopyLink(const char* os2Source, const char* os2Target, bool replace);
 // True when the open handle is the file that the path itself names.
 bool HostHandleIsPath(int fd, const char* os2Path);
+// The hard links of what the host path itself names (a link: the link);
+// 0 when nothing is there.
+int HostLinkCount(const char* hostPath);

@@ -212,8 +212,9 @@ TEST_F(CopyEngine, AMissingDirectoryIsAskedAboutAndMadeInTheCaseTyped) {
 }
 
 // The directories of one copy serve the next without being walked again;
-// whatever happened to them in between, by another program or by this one,
-// each copy goes where its paths lead now and finds its source where it is.
+// whatever happened to the target's in between, by another program or by
+// this one, each copy goes where its target path leads now. (The source is
+// reached where it was listed: listed_identity_test.cpp.)
 TEST_F(CopyEngine, ACopyAfterItsDirectoriesChangedGoesWhereTheyAreNow) {
     std::string c = cRoot + "/", d = dRoot + "/";
     struct Step {
@@ -230,8 +231,6 @@ TEST_F(CopyEngine, ACopyAfterItsDirectoriesChangedGoesWhereTheyAreNow) {
              rmdir((d + "out").c_str());
              mkdir((d + "Out").c_str(), 0755);
          },
-         d + "Out/A.TXT"},
-        {"source renamed to another case", [c] { rename((c + "DATA").c_str(), (c + "Data").c_str()); },
          d + "Out/A.TXT"},
         {"target renamed to another case by the program",
          [] { EXPECT_EQ(MoveFile("D:\\OUT", "D:\\oUT"), 0); }, d + "oUT/A.TXT"},

@@ -171,9 +171,11 @@ TEST_F(CopyFaults, ASourceThatVanishedIsToldAndTheRestKeepTheirMarks) {
     unlink(C("DATA/BIG.DAT").c_str());
     PushKeys({KEY_ENTER});
     Run(COPY_NORMAL, "D:\\OUT\\");
-    EXPECT_TRUE(Heard("Error, opening a file"));
-    ExpectOutHolds({});
-    EXPECT_EQ(Marks(), "MM");
+    // The listed file is gone: it is named and passed over, and the next
+    // one is copied.
+    EXPECT_TRUE(Heard("File not found"));
+    ExpectOutHolds({"SMALL.TXT"});
+    EXPECT_EQ(Marks(), "MS");
 }
 
 TEST_F(CopyFaults, ASourceChangedDuringTheCopyGivesNoCopy) {

@@ -123,7 +123,7 @@ TEST_F(EraseTest, ALinkIsRemovedAsALinkAndItsTargetIsNeverWritten) {
     EXPECT_EQ(MarkOf("LINK.TXT"), MARK_ERASED);
 }
 
-TEST_F(EraseTest, AFileThatVanishedIsErasedAndARefusedDeleteIsShownAndKeepsItsMark) {
+TEST_F(EraseTest, AFileThatVanishedIsToldAndARefusedDeleteIsShownAndBothKeepTheirMarks) {
     Put("c/GONE.TXT", "g");
     Put("c/LOCKED/KEEP.TXT", "k");
     LoadAndMark("C:\\GONE.TXT C:\\LOCKED\\KEEP.TXT");
@@ -132,12 +132,15 @@ TEST_F(EraseTest, AFileThatVanishedIsErasedAndARefusedDeleteIsShownAndKeepsItsMa
     hostFaults.callErrno[CALL_UNLINK] = EACCES;
     hostFaults.callPasses[CALL_UNLINK] = 0;
     Letter(' ');
+    Letter(' ');
     Erase(ERASE_SECURE, "ERASE");
-    EXPECT_EQ(MarkOf("GONE.TXT"), MARK_ERASED);
+    // Gone from where it was listed: not erased by this program, so told.
+    EXPECT_TRUE(Asked("File not found"));
+    EXPECT_EQ(MarkOf("GONE.TXT"), Marked());
     EXPECT_TRUE(Asked("Access Denied, file not erased"));
     EXPECT_EQ(Content(cRoot + "/LOCKED/KEEP.TXT").size(), 1u);
     EXPECT_EQ(MarkOf("KEEP.TXT"), Marked());
-    EXPECT_EQ(fileList.markedCount, 1);
+    EXPECT_EQ(fileList.markedCount, 2);
 }
 
 TEST_F(EraseTest, AReadonlyFileIsAskedAboutWithEachAnswer) {

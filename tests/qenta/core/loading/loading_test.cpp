@@ -309,7 +309,8 @@ TEST_F(LoadingTest, MemoryShortageStopsTheSearchKeepingWhatWasAdded) {
     for (int i = 0; i < 20; i++) MakeFile("c/MANY/F" + std::to_string(100 + i) + ".DAT");
     MemPushKey(KEY_ENTER);
     listSource.SubtreeMode = 1;
-    allocator.allocationsBeforeFailure = 1;  // the path string; the second name block fails
+    // The directory's record and its path string; the second name block fails.
+    allocator.allocationsBeforeFailure = 2;
     EXPECT_EQ(1, Load("C:\\MANY", 0));
     allocator.allocationsBeforeFailure = -1;
     EXPECT_EQ(8, fileList.entryCount);
