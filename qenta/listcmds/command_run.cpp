@@ -142,11 +142,38 @@ void MarkedFilesRun(const char* text) {
 
 }  // namespace
 
+static void TakeRecord(int entry, const FindRecord& record) {
+    // A marked file that stays marked keeps the footer's total right.
+    if (IsMarked(entry)) fileList.markedSize += record.size - fileList.sizes[entry];
+    fileList.sizes[entry] = record.size;
+    fileList.attributes[entry] = record.attributes;
+    fileList.dates[entry] = record.date;
+    fileList.times[entry] = record.time;
+}
+
+// The entry's values as they are now where it was listed; false when the
+// file is not there.
+static bool ReadListedAgain(const ListedFile& file, FindRecord* record) {
+    ListedInfo info;
+    if (ListedQuery(file, &info) != 0) return false;
+    record->size = info.size;
+    record->attributes = info.attributes;
+    record->date = info.date;
+    record->time = info.time;
+    return true;
+}
+
 void RefreshEntry(int entry) {
+    ListedFile listed;
+    char exact[MAX_NAME_LENGTH + 1];
+    FindRecord record;
+    if (EntryListedFile(entry, &listed, exact)) {
+        if (ReadListedAgain(listed, &record)) TakeRecord(entry, record);
+        return;
+    }
     char full[FULL_NAME_SIZE], name[FULL_NAME_SIZE];
     EntryFullName(full, entry);
     EntryFileName(name, entry);
-    FindRecord record;
     // A name with wild-card characters matches other files too: only the
     // entry's own file counts.
     int rc = FindFirst(full, &record, ALL_ATTRIBUTES);
@@ -160,13 +187,7 @@ void RefreshEntry(int entry) {
     }
     if (rc == 0) FindClose();
     LastError = 0;
-    if (!found) return;
-    // A marked file that stays marked keeps the footer's total right.
-    if (IsMarked(entry)) fileList.markedSize += record.size - fileList.sizes[entry];
-    fileList.sizes[entry] = record.size;
-    fileList.attributes[entry] = record.attributes;
-    fileList.dates[entry] = record.date;
-    fileList.times[entry] = record.time;
+    if (found) TakeRecord(entry, record);
 }
 
 static void RunCommandTextRun(const char* text) {

@@ -5,6 +5,7 @@ HostFaults hostFaults = {};
 
 int HostFault(HostCall call) {
     hostFaults.callCount[call]++;
+    if (hostFaults.onCall != nullptr) hostFaults.onCall(call, hostFaults.callCount[call]);
     if (hostFaults.callErrno[call] == 0) return 0;
     if (hostFaults.callPasses[call] > 0) {
         hostFaults.callPasses[call]--;

@@ -38,6 +38,10 @@ struct HostFaults {
     int callErrno[CALL_COUNT];  // non-zero: the call fails with it (after the passes below)
     int callPasses[CALL_COUNT]; // calls of that kind that still succeed before the fault strikes
     int callCount[CALL_COUNT];  // calls of each kind made since the faults were last cleared
+    // Non-null: run as a call is counted (with its kind and its count so
+    // far), before it is made, so that a test can change the files in the
+    // middle of a long operation as another program would.
+    void (*onCall)(HostCall call, int count);
 };
 extern HostFaults hostFaults;
 

@@ -20,6 +20,7 @@
 #include "qenta/platform/find_record.h"
 #include "qenta/platform/host_faults.h"
 #include "qenta/platform/host_file.h"
+#include "qenta/platform/host_time.h"
 #include "qenta/platform/path_resolve.h"
 
 namespace {
@@ -168,6 +169,7 @@ int ListedQuery(const ListedFile& file, ListedInfo* info) {
     info->links = uint64_t(own.st_nlink);
     info->size = S_ISDIR(target.st_mode) ? 0 : uint64_t(target.st_size);
     info->attributes = HostAttributesAt(dirFd, file.dirHost, file.name, target);
+    PackHostTime(target.st_mtime, &info->date, &info->time);
     return NO_ERROR;
 }
 

@@ -40,6 +40,8 @@ struct ListedInfo {
     bool regular;         // what it names is a regular file (through a link)
     uint64_t links;       // hard links of what the name itself names
     uint64_t size;        // bytes of data (through a link)
+    uint32_t date;        // packed last-write date (through a link)
+    uint32_t time;        // packed last-write time
 };
 
 // The identity of the directory at hostDir as it is now; 0, or 3 when it is

@@ -169,6 +169,33 @@ TEST_F(EraseTest, AReadonlyFileIsAskedAboutWithEachAnswer) {
     }
 }
 
+// Overwriting a file that has another name overwrites that name's data too:
+// the secure erase asks first; the plain erase removes one name and asks
+// nothing.
+TEST_F(EraseTest, ASecureEraseOfAFileWithOtherLinksAsksFirst) {
+    for (char answer : {'B', 'F', 'Q', 'N'}) {
+        SCOPED_TRACE(answer);
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        std::string file = Put("c/LINKED.TXT", "shared data");
+        std::string other = root + "/d/OTHER.TXT";
+        ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+        std::string next = Put("c/NEXT.TXT", "n");
+        LoadAndMark("C:\\LINKED.TXT C:\\NEXT.TXT");
+        MemClearRecords();
+        if (answer != 'N') Letter(answer);
+        Erase(answer == 'N' ? ERASE_NORMAL : ERASE_SECURE, "ERASE");
+        EXPECT_EQ(Asked("C:\\LINKED.TXT - File has other links!!"), answer != 'N');
+        EXPECT_EQ(Exists(file), answer == 'B' || answer == 'Q');
+        EXPECT_EQ(Exists(next), answer == 'Q');
+        EXPECT_EQ(MarkOf("LINKED.TXT"), answer == 'B' || answer == 'Q' ? Marked() : MARK_ERASED);
+        EXPECT_EQ(Content(other), answer == 'F' ? std::string(11, '\xFF') : "shared data");
+        unlink(file.c_str());
+        unlink(other.c_str());
+        unlink(next.c_str());
+    }
+}
+
 TEST_F(EraseTest, AFileNoLongerReadonlyOnTheDiskIsErasedWithoutTheQuestion) {
     std::string ro = Put("c/RO.TXT", "r");
     chmod(ro.c_str(), 0444);
