@@ -1,6 +1,7 @@
 // Write list and ExList: one line per marked entry in display order, the
 // full name and CR LF; ExList puts the 31-character information part of the
-// display and a blank in front. A line that is not written whole stops the
+// display and a blank in front. Every name a line can hold is written; one
+// holding a line end is named on the screen and left out. A line that is not written whole stops the
 // writing; the lines before it stay in the file.
 #include <cstring>
 
@@ -46,6 +47,19 @@ size_t ListLine(char* out, int line, bool exList) {
     return used;
 }
 
+// A name holding CR or LF cannot be a line of a list: it is named and left
+// out, never written cut (the cut name could be another file's).
+bool HoldsLineEnd(int entry) {
+    char name[FULL_NAME_SIZE];
+    EntryFileName(name, entry);
+    if (strpbrk(name, "\r\n") == nullptr) return false;
+    char full[FULL_NAME_SIZE];
+    EntryFullName(full, entry);
+    ShowTitle(NameText(full));
+    KeyMessage("The name holds a line end, left out of the list");
+    return true;
+}
+
 }  // namespace
 
 void WriteListFile(const char* given, bool exList) {
@@ -61,6 +75,7 @@ void WriteListFile(const char* given, bool exList) {
     if (!device && CheckDevice(handle, name, nullptr) != 0) return;
     for (int line = 0; line < fileList.lineCount; line++) {
         if (!IsMarked(fileList.order[line])) continue;
+        if (HoldsLineEnd(fileList.order[line])) continue;
         char text[FULL_NAME_SIZE + 40];
         uint32_t length = static_cast<uint32_t>(ListLine(text, line, exList));
         uint32_t written = 0;

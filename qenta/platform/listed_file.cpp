@@ -328,3 +328,45 @@ int HostRenameListed(const ListedFile& file, const char* newName) {
     }
     return ListedRename(file, newName, false);
 }
+
+int HostFindNamed(const char* os2Dir, const char* name, NamedFile* out) {
+    if (name[0] == '\0' || strchr(name, '\\') != nullptr || strchr(name, '/') != nullptr) return ERROR_FILE_NOT_FOUND;
+    HostPath dir;
+    int rc = ResolveOs2Path(os2Dir, &dir, true);
+    if (rc != NO_ERROR) return rc;
+    if (!dir.lastFound && !dir.lastName.empty()) return ERROR_PATH_NOT_FOUND;
+    if (dir.host.size() >= sizeof out->hostDir) return ERROR_FILENAME_EXCED_RANGE;
+    int fd = open(dir.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return DirFailure(errno);
+    struct stat self, own;
+    if (fstat(fd, &self) != 0) {
+        close(fd);
+        return DirFailure(errno);
+    }
+    // The name as written when the directory has it; another case only when
+    // it has no name of exactly that case.
+    std::string found = name;
+    if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0 &&
+        (!MatchDirEntry(dir.host, name, &found) || fstatat(fd, found.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)) {
+        close(fd);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    struct stat target = own;
+    if (S_ISLNK(own.st_mode) && fstatat(fd, found.c_str(), &target, 0) != 0) target = own;
+    FindRecord& record = out->record;
+    PackHostTime(target.st_mtime, &record.date, &record.time);
+    record.size = S_ISDIR(target.st_mode) ? 0 : uint64_t(target.st_size);
+    record.allocated = uint64_t(target.st_blocks) * 512;
+    record.attributes = HostAttributesAt(fd, dir.host.c_str(), found.c_str(), target);
+    record.nameLength = uint8_t(found.size());
+    memcpy(record.name, found.c_str(), found.size() + 1);
+    close(fd);
+    memcpy(out->hostDir, dir.host.c_str(), dir.host.size() + 1);
+    out->dir.device = uint64_t(self.st_dev);
+    out->dir.inode = uint64_t(self.st_ino);
+    std::string os2 = std::string(1, char('A' + dir.drive)) + ":";
+    if (!dir.os2Rest.empty()) os2 += "\\" + dir.os2Rest;
+    if (os2.size() >= sizeof out->os2Dir) return ERROR_FILENAME_EXCED_RANGE;
+    memcpy(out->os2Dir, os2.c_str(), os2.size() + 1);
+    return NO_ERROR;
+}

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qenta/platform/find_record.h"
+
 // Room for a host directory path (PATH_MAX) and its NUL.
 constexpr size_t HOST_DIR_SIZE = 4096 + 1;
 
@@ -90,3 +92,16 @@ int ListedSameFile(const ListedFile& file, const char* hostPath, bool* same);
 // The listed file's host path (directory, a slash, name) into buffer; false
 // when it does not fit.
 bool ListedHostPath(const ListedFile& file, char* buffer, size_t size);
+
+// A file that a list file names, as found.
+struct NamedFile {
+    char os2Dir[MAX_PATH_LENGTH + 1];  // its directory as an OS/2 path in the disk's case ("C:" for a root)
+    char hostDir[HOST_DIR_SIZE];       // and as a host path
+    DirIdentity dir;                   // and that directory's identity
+    FindRecord record;                 // the file, with its exact name
+};
+// The file name in the directory os2Dir (looked up as a typed path is): the
+// name in exactly its case when the directory holds it, else the first name
+// that differs only in case. 0, 2 (no such name), 3 (no such directory) or
+// another OS/2 code.
+int HostFindNamed(const char* os2Dir, const char* name, NamedFile* out);

@@ -69,8 +69,10 @@ TEST_F(ListFileTest, MissingFilesAreReportedByLineWhenListCheckIsOn) {
     MemPushKey(KEY_ENTER);
     EXPECT_EQ(1, ReadListFile("LIST"));
     EXPECT_EQ(0u, MemPendingKeys());  // the message waited for its key
-    EXPECT_NE(MemRowText(1).find("C:\\WORK\\NOSUCH.TXT"), std::string::npos) << MemRowText(1);
-    EXPECT_EQ(MemRowText(2, 2, 35), "Line#2, File in list does not exist");
+    // Shown until its key came; then the menu bar is back.
+    ASSERT_EQ(MemKeyScreens().size(), 1u);
+    EXPECT_NE(MemKeyScreens()[0].find("C:\\WORK\\NOSUCH.TXT"), std::string::npos);
+    EXPECT_NE(MemKeyScreens()[0].find("Line#2, File in list does not exist"), std::string::npos);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\WORK\\A.TXT", "C:\\WORK\\B.TXT"}));
 }
 
@@ -159,6 +161,82 @@ TEST_F(ListFileTest, LongLinesAreReadWhole) {
     EXPECT_EQ(0u, MemPendingKeys());
     EXPECT_EQ(MemRowText(2, 2, 32), "Line#2, Name in list is too long");
     EXPECT_EQ(Lines(), (std::vector<std::string>{deepOs2, "C:\\WORK\\" + longName}));
+}
+
+}  // namespace
+
+namespace {
+
+class ListFileLines : public ListFileTest {
+protected:
+    // The host directory each entry was found in, in line order.
+    static std::vector<std::string> FoundDirs() {
+        std::vector<std::string> dirs;
+        for (int line = 0; line < fileList.lineCount; line++) {
+            const ListedDir* dir = fileList.dirs[fileList.order[line]];
+            dirs.push_back(dir == nullptr ? "<none>" : dir->hostPath);
+        }
+        return dirs;
+    }
+};
+
+// find(1)'s output and its like: relative, ./ and ../ host paths and an
+// absolute one all reach the file they name, never its namesake in the
+// working directory; an absolute path that no drive holds is named and
+// passed over (no critical error, whose Continue left the screen cut).
+TEST_F(ListFileLines, HostPathLinesReachTheirFileBesideANamesakeInTheWorkingDirectory) {
+    MakeFile("c/WORK/README", "namesake");
+    MakeFile("c/WORK/doc/base/README", "doc");
+    std::string doc = root + "/c/WORK/doc/base";
+    WriteList("c/WORK/LIST", "doc/base/README\n./doc/base/README\n../WORK/doc/base/README\n" + doc +
+                                 "/README\n/nowhere-mapped/README\n");
+    ASSERT_EQ(chdir((root + "/c/WORK").c_str()), 0);
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, ReadListFile("LIST"));
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(Lines(), std::vector<std::string>(4, "C:\\WORK\\doc\\base\\README"));
+    EXPECT_EQ(FoundDirs(), std::vector<std::string>(4, doc));
+    for (int line = 0; line < fileList.lineCount; line++) EXPECT_EQ(EntrySize(fileList.order[line]), 3u);
+    ASSERT_EQ(MemKeyScreens().size(), 1u);
+    EXPECT_NE(MemKeyScreens()[0].find("/nowhere-mapped/README"), std::string::npos);
+    EXPECT_NE(MemKeyScreens()[0].find("Line#5, No mapped drive holds the name in list"), std::string::npos);
+    EXPECT_EQ(MemKeyScreens()[0].find("Critical Error"), std::string::npos);
+}
+
+// A line in a name's exact case reaches that name beside its case twin; a
+// line in neither case takes the first match in byte order. Names with
+// blanks, a line with a comment after its name and an ExList line read too.
+TEST_F(ListFileLines, ALineReachesTheNameItSpellsBlanksAndAllAndExListLinesReadBack) {
+    MakeFile("c/WORK/LOWER.TXT", "upper");
+    MakeFile("c/WORK/two words.txt", "blank");
+    MakeFile("c/WORK/two", "two");
+    MakeFile("c/WORK/ lead", "lead");
+    MakeFile("c/WORK/trail ", "trail");
+    WriteList("c/WORK/LIST",
+              "C:\\WORK\\lower.txt\nC:\\WORK\\LOWER.TXT\nC:\\WORK\\Lower.txt\n"
+              "C:\\WORK\\two words.txt\nC:\\WORK\\two words.txt and a comment\n"
+              "C:\\WORK\\ lead\nC:\\WORK\\trail \nC:\\WORK\\two\n" +
+                  std::string(31, '.') + " C:\\WORK\\two words.txt\n");
+    EXPECT_EQ(1, ReadListFile("LIST"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\WORK\\lower.txt", "C:\\WORK\\LOWER.TXT",
+                                                 "C:\\WORK\\LOWER.TXT", "C:\\WORK\\two words.txt",
+                                                 "C:\\WORK\\two words.txt", "C:\\WORK\\ lead",
+                                                 "C:\\WORK\\trail ", "C:\\WORK\\two",
+                                                 "C:\\WORK\\two words.txt"}));
+    EXPECT_EQ(0u, MemPendingKeys());
+}
+
+// A line longer than any path is told and passed over, never cut into a
+// shorter name that could be another file's.
+TEST_F(ListFileLines, ALineTooLongIsToldAndTheReadingGoesOn) {
+    WriteList("c/WORK/LIST", "C:\\WORK\\" + std::string(300, 'A') + "\n" + std::string(3000, 'B') + "\nA.TXT\n");
+    MemPushKey(KEY_ENTER);
+    MemPushKey(KEY_ENTER);
+    EXPECT_EQ(1, ReadListFile("LIST"));
+    EXPECT_EQ(Lines(), std::vector<std::string>{"C:\\WORK\\A.TXT"});
+    ASSERT_EQ(MemKeyScreens().size(), 2u);
+    EXPECT_NE(MemKeyScreens()[0].find("Line#1, Name in list is too long"), std::string::npos);
+    EXPECT_NE(MemKeyScreens()[1].find("Line#2, Name in list is too long"), std::string::npos);
 }
 
 }  // namespace
