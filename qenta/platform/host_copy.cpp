@@ -16,11 +16,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "qenta/platform/dos_attrib.h"
@@ -246,13 +250,60 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The temporary names begin so, then the process number of the program
+// that made them, so that one left by a killed run can be told from one a
+// running copy is writing.
+constexpr char TEMPORARY_PREFIX[] = ".qenta-copy-";
+
 // A name beside target that nothing has: the host's bytes of the target's
-// directory, a dot (hidden in listings) and a number.
+// directory, a dot (hidden in listings), the process and a number.
 std::string TemporaryName(const std::string& target, unsigned attempt) {
     static unsigned counter = 0;
     char tail[64];
-    snprintf(tail, sizeof tail, "/.qenta-copy-%ld-%u-%u", long(getpid()), ++counter, attempt);
+    snprintf(tail, sizeof tail, "/%s%ld-%u-%u", TEMPORARY_PREFIX, long(getpid()), ++counter, attempt);
     return DirectoryOf(target) + tail;
+}
+
+// The process that made a temporary name; 0 when the name is none of ours.
+long TemporaryOwner(const char* name) {
+    size_t prefix = sizeof TEMPORARY_PREFIX - 1;
+    if (strncmp(name, TEMPORARY_PREFIX, prefix) != 0) return 0;
+    char* end = nullptr;
+    long pid = strtol(name + prefix, &end, 10);
+    return end != name + prefix && *end == '-' && pid > 0 ? pid : 0;
+}
+
+// The directories swept in this run, by identity: each is read once.
+struct SweptDirs {
+    std::vector<std::pair<dev_t, ino_t>> dirs;
+};
+SweptDirs swept;
+
+// Removes from the directory the temporary files of copies whose program is
+// gone (killed in the middle of a copy where the file system has no unnamed
+// files). A process that is there, whoever's it is, keeps its files.
+void SweepStaleTemporaries(const std::string& directory) {
+    struct stat info;
+    if (stat(directory.c_str(), &info) != 0) return;
+    for (const auto& dir : swept.dirs)
+        if (dir.first == info.st_dev && dir.second == info.st_ino) return;
+    swept.dirs.emplace_back(info.st_dev, info.st_ino);
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* stream = fdopendir(fd);
+    if (stream == nullptr) {
+        close(fd);
+        return;
+    }
+    while (const struct dirent* entry = readdir(stream)) {
+        long pid = TemporaryOwner(entry->d_name);
+        if (pid == 0 || pid == long(getpid())) continue;
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat file;
+        if (fstatat(dirfd(stream), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
+            unlinkat(dirfd(stream), entry->d_name, 0);
+    }
+    closedir(stream);
 }
 
 // Asked once: it does not change while the program runs.
@@ -396,6 +447,7 @@ void UndoCopy(CopyJob& job) {
 }
 
 int RunCopy(CopyJob& job, const char* targetHost) {
+    SweepStaleTemporaries(DirectoryOf(targetHost));
     int rc = OpenTargetOf(job, targetHost);
     if (rc == NO_ERROR && job.append && !job.device) rc = OpenAppendTarget(job);
     if (rc != NO_ERROR) return rc;

@@ -9,7 +9,10 @@
 // a temporary name where the file system has no unnamed files, and takes the
 // target's name only when it is whole; a failed or stopped copy leaves the
 // old target as it was and nothing else behind. An append that fails cuts
-// the target back to the length it had.
+// the target back to the length it had. The temporary name tells the process
+// that made it (.qenta-copy-PID-...): the first copy into a directory in a
+// run removes the ones there whose process is gone, which only a killed run
+// leaves.
 #pragma once
 
 #include <cstdint>

@@ -243,6 +243,28 @@ TEST_F(CopyTest, AKilledCopyLeavesTheOldTargetAndNoPartialFile) {
     EXPECT_EQ(Names(cRoot), (std::set<std::string>{"big", "old"}));
 }
 
+// Where a file system has no unnamed files, a killed copy leaves its
+// temporary name; the next copy into that directory removes the ones whose
+// program is gone and keeps those of programs still running.
+TEST_F(CopyTest, ACopyIntoADirectoryRemovesTheTemporaryFilesOfProgramsThatAreGone) {
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    std::string stale = ".qenta-copy-" + std::to_string(gone) + "-1-0";
+    std::string live = ".qenta-copy-1-1-0";  // init's number: a running program
+    std::string mine = ".qenta-copy-" + std::to_string(getpid()) + "-1-0";
+    ASSERT_EQ(mkdir((cRoot + "/out").c_str(), 0755), 0);
+    MakeFile("out/" + stale, "left by a killed run");
+    MakeFile("out/" + live, "being written");
+    MakeFile("out/" + mine, "this run's");
+    MakeFile("out/.qenta-copy-notes", "not a temporary name");
+    MakeFile("SOURCE", "data");
+    EXPECT_EQ(SystemCopy("C:\\SOURCE", "C:\\OUT\\TARGET", 0), 0);
+    EXPECT_EQ(Names(cRoot + "/out"),
+              (std::set<std::string>{"TARGET", live, mine, ".qenta-copy-notes"}));
+}
+
 TEST_F(CopyTest, AFailedAppendIsCutBackToItsOldLength) {
     MakeFile("part", Pattern(3 << 20));
     std::string whole = MakeFile("whole", "head-");
