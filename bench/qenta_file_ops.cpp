@@ -1,18 +1,21 @@
-// The file operations' speed on real files, for file_ops_vs_tools.sh: the
-// secure erase of one file, and MOVE of every file of a directory to
-// another one (a rename on one file system, a copy and a delete across).
-// Each prints the seconds it took; the script times the standard tools on
-// the same data.
+// The file operations' speed on real files, for file_ops_vs_tools.sh and
+// erase_vs_rm.sh: the secure erase of one file, MOVE of every file of a
+// directory to another one (a rename on one file system, a copy and a
+// delete across), and ERASE Normal of every file of a directory or a tree.
+// Each prints the seconds the operation took (not the load before it); the
+// scripts time the standard tools on the same data.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/loader.h"
+#include "qenta/fileops/erase_command.h"
 #include "qenta/fileops/move_command.h"
 #include "qenta/fileops/secure_erase.h"
 #include "qenta/listcmds/mark.h"
@@ -57,6 +60,40 @@ int MoveAll(const char* from, const char* to) {
     return marked > 0 && fileList.markedCount == 0 ? 0 : 1;
 }
 
+// ERASE Normal of every file under a directory (its subdirectories too with
+// subtree), as the menu runs it: the list loaded and marked, then erased.
+int EraseAll(const char* directory, bool subtree) {
+    setenv("QENTA_DRIVES", (std::string("C=") + directory).c_str(), 1);
+    DriveMapInit();
+    options.THERMO = 'N';
+    options.SHOWDIRS = 'N';
+    listSource.SubtreeMode = subtree ? 1 : 0;
+    if (!CreateFileList()) return 1;
+    LoadFromString("C:\\*.* ", 0);
+    MarkAll();
+    int marked = fileList.markedCount;
+    auto start = std::chrono::steady_clock::now();
+    char argument[] = "ERASE";
+    EraseMarked(ERASE_NORMAL, argument);
+    printf("seconds %.3f files %d left %d\n", Seconds(start), marked, fileList.markedCount);
+    return marked > 0 && fileList.markedCount == 0 ? 0 : 1;
+}
+
+// The data of a run: count files of size bytes (F1.DAT ...) in directory,
+// made quickly so that large runs can be set up in one script.
+int MakeFiles(const char* directory, long count, long size) {
+    mkdir(directory, 0755);
+    std::string data(size_t(size), 'x');
+    for (long i = 1; i <= count; i++) {
+        std::string path = std::string(directory) + "/F" + std::to_string(i) + ".DAT";
+        FILE* file = fopen(path.c_str(), "wb");
+        if (file == nullptr) return 1;
+        if (size > 0 && fwrite(data.data(), 1, data.size(), file) != data.size()) return 1;
+        if (fclose(file) != 0) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +101,9 @@ int main(int argc, char** argv) {
     VideoInit();
     if (argc == 4 && strcmp(argv[1], "erase") == 0) return EraseOne(argv[2], argv[3]);
     if (argc == 4 && strcmp(argv[1], "move") == 0) return MoveAll(argv[2], argv[3]);
-    fprintf(stderr, "usage: %s erase DIR NAME | move FROMDIR TODIR\n", argv[0]);
+    if (argc == 5 && strcmp(argv[1], "make") == 0) return MakeFiles(argv[2], atol(argv[3]), atol(argv[4]));
+    if (argc == 3 && strcmp(argv[1], "eraseall") == 0) return EraseAll(argv[2], false);
+    if (argc == 3 && strcmp(argv[1], "erasetree") == 0) return EraseAll(argv[2], true);
+    fprintf(stderr, "usage: %s erase DIR NAME | move FROMDIR TODIR | eraseall DIR | erasetree DIR | make DIR COUNT SIZE\n", argv[0]);
     return 2;
 }

@@ -353,11 +353,13 @@ int OpenCopyTarget(const char* path, int* handle, bool* exists) {
 static int ListedSourceKind(const ListedFile& file, bool* regular) {
     *regular = false;
     if (int injected = HostFault(CALL_OPEN); injected != 0) return OsErrorFromErrno(injected);
-    ListedInfo info;
-    int rc = ListedQuery(file, &info);
+    bool directory = false;
+    int rc = ListedKind(file, regular, &directory);
     if (rc != NO_ERROR) return rc;
-    if ((info.attributes & FILE_DIRECTORY) != 0) return ERROR_ACCESS_DENIED;
-    *regular = info.regular;
+    if (directory) {
+        *regular = false;
+        return ERROR_ACCESS_DENIED;
+    }
     return NO_ERROR;
 }
 

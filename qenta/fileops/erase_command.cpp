@@ -24,7 +24,9 @@ CellPosition ButtonColumn() {
 bool EraseOne(int variant, int entry) {
     EntryFile file;
     FileRef path = EntryRef(entry, &file);
-    if ((EntryAttrib(entry) & FILE_READONLY) != 0) {
+    // The readonly bit is the mode's and known from loading; the other bits
+    // (read from the disk only when asked for) are not needed here.
+    if ((fileList.attributes[entry] & FILE_READONLY) != 0) {
         StepResult answer = ConfirmReadonly(0, path, ButtonColumn() + 641, readOnlyEraseMenu,
                                             " - Marked file is Readonly!!");
         if (answer == STEP_SKIP) return true;
@@ -32,10 +34,10 @@ bool EraseOne(int variant, int entry) {
     }
     // Overwriting a file that has other names destroys their data too.
     if (variant == ERASE_SECURE && HasOtherLinks(path)) {
-        int answer = AskAboutFile(path.path, ButtonColumn() + 641, readOnlyEraseMenu,
-                                  " - File has other links!!");
-        if (answer == 1) return true;
-        if (answer < 0) return false;
+        StepResult answer = AskAboutFile(path.path, ButtonColumn() + 641, readOnlyEraseMenu,
+                                         " - File has other links!!");
+        if (answer == STEP_SKIP) return true;
+        if (answer == STEP_STOP) return false;
     }
     int outcome = ERASE_KEPT;
     EraseStep result =

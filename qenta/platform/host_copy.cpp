@@ -273,9 +273,12 @@ long TemporaryOwner(const char* name) {
     return end != name + prefix && *end == '-' && pid > 0 ? pid : 0;
 }
 
-// The directories swept in this run, by identity: each is read once.
+// The directories swept in this run, by identity: each is read once; the
+// path swept last is not even looked at again (a copy of many files into
+// one directory).
 struct SweptDirs {
     std::vector<std::pair<dev_t, ino_t>> dirs;
+    std::string last;
 };
 SweptDirs swept;
 
@@ -283,6 +286,8 @@ SweptDirs swept;
 // gone (killed in the middle of a copy where the file system has no unnamed
 // files). A process that is there, whoever's it is, keeps its files.
 void SweepStaleTemporaries(const std::string& directory) {
+    if (directory == swept.last) return;
+    swept.last = directory;
     struct stat info;
     if (stat(directory.c_str(), &info) != 0) return;
     for (const auto& dir : swept.dirs)
@@ -574,13 +579,12 @@ int HostCopyListed(const ListedFile& source, const char* os2Target, bool append)
     int fd = -1;
     // Read, not written: a link in the name's place is read through, as the
     // search listed what it points at.
-    rc = ListedOpen(source, OPEN_READ, &fd);
+    rc = ListedOpenSource(source, &fd);
     if (rc != NO_ERROR) return rc;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     rc = CopyFromSource(fd, to.host.c_str(), append);
     if (targetSeen && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)) {
         rc = ResolveOs2Path(os2Target, &to, true);
-        if (rc == NO_ERROR) rc = ListedOpen(source, OPEN_READ, &fd);
+        if (rc == NO_ERROR) rc = ListedOpenSource(source, &fd);
         if (rc == NO_ERROR) rc = CopyFromSource(fd, to.host.c_str(), append);
     }
     return rc;

@@ -38,6 +38,18 @@ struct KeptDirs {
 };
 KeptDirs kept;
 
+// The directory that a look at a copy's source proved, for the open of the
+// same source that comes next (once, and only while the program has changed
+// no name since), as the copy's look-ups serve its copy.
+struct ProvenSource {
+    bool valid;
+    std::string host;
+    std::string name;
+    unsigned changes;  // NameChangeCount() then
+    int fd;
+};
+ProvenSource provenSource = {false, "", "", 0, -1};
+
 bool SameIdentity(const struct stat& info, const DirIdentity& id) {
     return uint64_t(info.st_dev) == id.device && uint64_t(info.st_ino) == id.inode;
 }
@@ -71,6 +83,7 @@ int OpenKept(const ListedFile& file, int* fd) {
         return ERROR_PATH_NOT_FOUND;
     }
     if (kept.dirs.size() == KEPT_DIRS) {
+        if (provenSource.fd == kept.dirs.front().fd) provenSource.valid = false;
         close(kept.dirs.front().fd);
         kept.dirs.erase(kept.dirs.begin());
     }
@@ -146,6 +159,7 @@ int ListedDirFd(const ListedFile& file, int* fd) {
 }
 
 void ListedDirsRelease() {
+    provenSource.valid = false;
     for (const KeptDir& dir : kept.dirs) close(dir.fd);
     kept.dirs.clear();
 }
@@ -171,6 +185,34 @@ int ListedQuery(const ListedFile& file, ListedInfo* info) {
     info->attributes = HostAttributesAt(dirFd, file.dirHost, file.name, target);
     PackHostTime(target.st_mtime, &info->date, &info->time);
     return NO_ERROR;
+}
+
+
+int ListedKind(const ListedFile& file, bool* regular, bool* directory) {
+    int dirFd = -1;
+    provenSource.valid = false;
+    int rc = ListedDirFd(file, &dirFd);
+    if (rc != NO_ERROR) return rc;
+    provenSource = ProvenSource{true, file.dirHost, file.name, NameChangeCount(), dirFd};
+    struct stat info;
+    if (fstatat(dirFd, file.name, &info, 0) != 0 && fstatat(dirFd, file.name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return NameFailure(errno);
+    *regular = S_ISREG(info.st_mode);
+    *directory = S_ISDIR(info.st_mode);
+    return NO_ERROR;
+}
+
+int ListedOpenSource(const ListedFile& file, int* fd) {
+    int dirFd = -1;
+    bool proven = provenSource.valid && provenSource.changes == NameChangeCount() &&
+                  provenSource.host == file.dirHost && provenSource.name == file.name;
+    provenSource.valid = false;
+    int rc = proven ? NO_ERROR : ListedDirFd(file, &dirFd);
+    if (rc != NO_ERROR) return rc;
+    if (proven) dirFd = provenSource.fd;
+    if (Injected(CALL_OPEN) != 0) return NameFailure(errno);
+    *fd = openat(dirFd, file.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return *fd < 0 ? NameFailure(errno) : NO_ERROR;
 }
 
 int ListedDelete(const ListedFile& file) {

@@ -60,6 +60,11 @@ void ListedDirsRelease();
 int ListedDirsOpen();
 
 int ListedQuery(const ListedFile& file, ListedInfo* info);
+// What the name names, through a link (one look, for a copy's source).
+int ListedKind(const ListedFile& file, bool* regular, bool* directory);
+// The name opened for reading without waiting (a FIFO opens at once), as a
+// copy reads its source; a link in its place is read through.
+int ListedOpenSource(const ListedFile& file, int* fd);
 // unlinkat: 0, 2, 3, 5 (a directory, or not allowed), 32 (in use) ...
 int ListedDelete(const ListedFile& file);
 // Opens the name with the OPEN_* flags of host_file.h (never creating it).
