@@ -41,42 +41,41 @@ int EraseOne(const char* directory, const char* name) {
     return result == 0 && outcome == ERASE_GONE ? 0 : 1;
 }
 
-// C: holds the files, D: is the target directory.
-int MoveAll(const char* from, const char* to) {
-    setenv("QENTA_DRIVES", (std::string("C=") + from + ";D=" + to).c_str(), 1);
-    DriveMapInit();
-    options.THERMO = 'N';
-    options.SHOWDIRS = 'N';
-    listSource.SubtreeMode = 0;
-    if (!CreateFileList()) return 1;
-    LoadFromString("C:\\*.* ", 0);
-    MarkAll();
-    int marked = fileList.markedCount;
-    // The move alone: the tools it is held against are given the names.
-    auto start = std::chrono::steady_clock::now();
-    char argument[] = "D:\\";
-    MoveMarked(MOVE_NORMAL, argument);
-    printf("seconds %.3f files %d left %d\n", Seconds(start), marked, fileList.markedCount);
-    return marked > 0 && fileList.markedCount == 0 ? 0 : 1;
-}
-
-// ERASE Normal of every file under a directory (its subdirectories too with
-// subtree), as the menu runs it: the list loaded and marked, then erased.
-int EraseAll(const char* directory, bool subtree) {
-    setenv("QENTA_DRIVES", (std::string("C=") + directory).c_str(), 1);
+// Every file of C: (with subtree, of its subdirectories too) loaded and
+// marked, as a user's list before an operation; the entries marked.
+int LoadMarked(const std::string& map, bool subtree) {
+    setenv("QENTA_DRIVES", map.c_str(), 1);
     DriveMapInit();
     options.THERMO = 'N';
     options.SHOWDIRS = 'N';
     listSource.SubtreeMode = subtree ? 1 : 0;
-    if (!CreateFileList()) return 1;
+    if (!CreateFileList()) return 0;
     LoadFromString("C:\\*.* ", 0);
     MarkAll();
-    int marked = fileList.markedCount;
+    return fileList.markedCount;
+}
+
+// The operation alone is timed: the tools it is held against are given the
+// names.
+int Timed(int marked, void (*operation)(int, char*), int variant, const char* words) {
+    char argument[16];
+    strcpy(argument, words);
     auto start = std::chrono::steady_clock::now();
-    char argument[] = "ERASE";
-    EraseMarked(ERASE_NORMAL, argument);
+    operation(variant, argument);
     printf("seconds %.3f files %d left %d\n", Seconds(start), marked, fileList.markedCount);
     return marked > 0 && fileList.markedCount == 0 ? 0 : 1;
+}
+
+// C: holds the files, D: is the target directory.
+int MoveAll(const char* from, const char* to) {
+    int marked = LoadMarked(std::string("C=") + from + ";D=" + to, false);
+    return Timed(marked, MoveMarked, MOVE_NORMAL, "D:\\");
+}
+
+// ERASE Normal of every file under a directory, as the menu runs it.
+int EraseAll(const char* directory, bool subtree) {
+    int marked = LoadMarked(std::string("C=") + directory, subtree);
+    return Timed(marked, EraseMarked, ERASE_NORMAL, "ERASE");
 }
 
 // The data of a run: count files of size bytes (F1.DAT ...) in directory,

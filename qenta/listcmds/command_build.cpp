@@ -38,6 +38,11 @@ bool PartsOf(int entry, FileParts* parts) {
     const char* path = fileList.paths[entry];
     // An entry found by a search is named in the directory it was found in.
     const ListedDir* found = fileList.dirs[entry];
+    DirIdentity now = {0, 0};
+    // A directory that is no longer the one listed names other files now.
+    if (found != nullptr && (HostDirIdentity(found->hostPath, &now) != 0 || now.device != found->id.device ||
+                             now.inode != found->id.inode))
+        return false;
     if (found != nullptr) {
         size_t dirLength = strlen(found->hostPath);
         if (dirLength >= sizeof parts->directory) return false;

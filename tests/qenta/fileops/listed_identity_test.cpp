@@ -155,6 +155,11 @@ TEST_F(ListedIdentity, CommandNamesTheMarkedTwinAndItsEntryIsReadAgainThere) {
     int entry = fileList.order[line];
     RefreshEntry(entry);
     EXPECT_EQ(EntrySize(entry), 5u);
+    // Another directory in the listed one's place: no name is put out.
+    ASSERT_EQ(rename((cRoot + "/S").c_str(), (cRoot + "/S.old").c_str()), 0);
+    Put("c/S/foo.txt", "stranger");
+    line = fileList.order[0] == entry ? 0 : 1;
+    EXPECT_EQ(BuildCommandLine("cat", out, sizeof out, &line, false), nullptr);
 }
 
 // Before the operation the marked file is removed, or removed and its twin
