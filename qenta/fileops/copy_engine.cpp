@@ -104,6 +104,10 @@ struct CopyRun {
     bool freeKnown;
     uint64_t freeSpace;
     uint64_t freeUnit;            // 0: only the drive's numbers could be read
+    // The file handled last and its target, whose names the screen shows
+    // at the end of the run even where the run drew them for fewer files.
+    int lastEntry;                // -1 before the first
+    char lastTarget[FULL_NAME_SIZE];
 };
 
 // What to do with the line after one file.
@@ -435,6 +439,15 @@ void CloseHandle(int handle) {
     LastError = 0;
 }
 
+// The names of the file handled last, where the run drew them for fewer
+// files than it handled.
+void ShowLastFile(const CopyRun& run) {
+    char source[FULL_NAME_SIZE], title[FULL_NAME_SIZE + 16];
+    EntryFullName(source, run.lastEntry);
+    ShowTitle(NameInText(title, sizeof title, "", source, " (marked file)"));
+    ShowCopyProgress(run.lastTarget, true);
+}
+
 // One marked line. LINE_END also ends the run without the end-of-run steps
 // when *abandon is set (an append file that cannot be opened).
 LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
@@ -450,14 +463,17 @@ LineOutcome CopyLine(CopyRun& run, int e, bool* abandon) {
     FileRef listed = EntryRef(e, &file);
     const char* source = file.path;
     char targetName[FULL_NAME_SIZE] = "";
+    bool shown = NextRunFile();
     if (run.rule->form == TARGET_NEW_NAME || run.rule->form == TARGET_TYPED_PATH) {
         if (!AskNewName(run, source, targetName)) return LINE_END;
-    } else {
+    } else if (shown) {
         char title[FULL_NAME_SIZE + 16];
         ShowTitle(NameInText(title, sizeof title, "", source, " (marked file)"));
         FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
     }
     BuildTargetName(run, e, source, targetName);
+    run.lastEntry = e;
+    memcpy(run.lastTarget, targetName, sizeof run.lastTarget);
     TargetForm form = run.rule->form;
     if (form != TARGET_APPEND_FILE && !device && strcmp(targetName, source) == 0) {
         // Nothing to copy; the user is told why rather than left with a
@@ -533,19 +549,22 @@ static void CopyMarkedRun(int variant, char* target, uint32_t date, CellPosition
     run.diskPart = options.DISKSPACE == 'Y' && variant != COPY_DEVICE;
     run.drive = DriveOf(target);
     run.redraw = true;
-    for (int line = 0; line < fileList.lineCount;) {
+    run.lastEntry = -1;
+    BeginRunText();
+    bool abandon = false;
+    for (int line = 0; line < fileList.lineCount && !abandon;) {
         if (run.window && run.redraw) DrawWindow(run);
         int e = fileList.order[line];
         if (!IsMarked(e)) {
             line++;
             continue;
         }
-        bool abandon = false;
         LineOutcome outcome = CopyLine(run, e, &abandon);
-        if (abandon) return;
-        if (outcome == LINE_END) break;
+        if (abandon || outcome == LINE_END) break;
         if (outcome == LINE_NEXT) line++;
     }
+    if (EndRunText() && run.lastEntry >= 0) ShowLastFile(run);
+    if (abandon) return;
     if (fromCommand == 0 && run.window && run.total != 0) {
         ProgressFinalKeyAt(run.target, run.processed, run.total, run.drive, run.diskPart);
     }

@@ -10,6 +10,7 @@
 #include "common/os_errors.h"
 #include "qenta/core/file_list.h"
 #include "qenta/core/fs_service.h"
+#include "qenta/fileops/progress_window.h"
 #include "qenta/fileops/target_path.h"
 #include "qenta/platform/host_copy.h"
 #include "qenta/platform/host_link.h"
@@ -38,6 +39,8 @@ constexpr size_t TITLE_ROOM = 77;
 // can take several bytes each.
 constexpr size_t SHOWN_SIZE = FULL_NAME_SIZE + TARGET_PATH_SIZE;
 
+}  // namespace
+
 void ShowCopyProgress(const char* target, bool copying) {
     uint8_t input = Attr(INPUT);
     FillCells(' ', PROGRESS_CELLS, input, Pos(2, 2));
@@ -47,6 +50,8 @@ void ShowCopyProgress(const char* target, bool copying) {
     ShownPath(shown, sizeof shown, target, TARGET_ROOM);
     WriteHostName(shown, int(TARGET_ROOM), input, Pos(2, TARGET_COLUMN));
 }
+
+namespace {
 
 // path + text as a title, the path shortened so the text stays whole.
 void ShowPathTitle(const char* path, const char* text) {
@@ -61,7 +66,7 @@ void ShowPathTitle(const char* path, const char* text) {
 }  // namespace
 
 StepResult CopyOneFile(FileRef source, const char* target, bool append, bool copying) {
-    ShowCopyProgress(target, copying);
+    if (RunTextShows()) ShowCopyProgress(target, copying);
     int rc = SystemCopy(source, target, append ? 1 : 0);
     if (rc == NO_ERROR) return STEP_DONE;
     // The user asked to stop: that is an answer, not an error to report.

@@ -25,6 +25,10 @@ enum StepResult : int {
     STEP_CANCELLED = 3,  // CopyOneFile: the user stopped the copy of this file
 };
 
+// Row 2 of a copy or move: "Copying to  " (copying) or " Moving to  " and
+// the target.
+void ShowCopyProgress(const char* target, bool copying);
+
 // Copies source to target, replacing it, or appends source to target.
 // `copying` chooses the text on row 2: "Copying to  " (COPY, SUBCOPY) or
 // " Moving to  " (MOVE).

@@ -54,6 +54,7 @@ struct MoveRun {
     int drive;                      // its drive number (A = 1)
     char* sharedDir;                // the moved entries' new path string
     ListedDir* sharedFound;         // and their new directory, null when it cannot be told
+    int lastEntry;                  // the entry handled last, whose names the screen ends on; -1
     bool thermometer;               // THERMO is 'Y'
     bool diskPart;                  // DISKSPACE is 'Y'
     bool redraw;                    // the progress window is drawn anew before the next line
@@ -180,6 +181,23 @@ int AskAboutTarget(MoveRun& run, int entry, FileRef source, const char* targetNa
     return answer == STEP_SKIP ? MOVE_NEXT : MOVE_END_NOW;
 }
 
+// The names of one file on the message rows.
+void ShowMoveNames(const char* targetName, const char* source) {
+    FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
+    WriteHostName(targetName, 77, Attr(INPUT), Pos(2, 2));
+    char title[FULL_NAME_SIZE + 16];
+    ShowTitle(NameInText(title, sizeof title, "", source, " (marked file)"));
+}
+
+// The names of the run's last file, where the run drew them for fewer.
+void ShowLastFile(const MoveRun& run) {
+    char targetName[FULL_NAME_SIZE + TARGET_PATH_SIZE], source[FULL_NAME_SIZE];
+    FormatText(targetName, sizeof targetName, "%s", run.target);
+    EntryFileName(targetName + strlen(targetName), run.lastEntry);
+    EntryFullName(source, run.lastEntry);
+    ShowMoveNames(targetName, source);
+}
+
 // One marked entry. The rename that never replaces comes first: where the
 // target is not there (the common case) it is all the work, and its refusal
 // is what tells of a target that is there, which the questions are about.
@@ -191,13 +209,11 @@ int MoveOne(MoveRun& run, int entry) {
     char targetName[FULL_NAME_SIZE + TARGET_PATH_SIZE];
     FormatText(targetName, sizeof targetName, "%s", run.target);
     EntryFileName(targetName + strlen(targetName), entry);
-    FillCells(' ', 77, Attr(INPUT), Pos(2, 2));
-    WriteHostName(targetName, 77, Attr(INPUT), Pos(2, 2));
     // The source is reached where it was listed, by its exact name.
     EntryFile file;
     FileRef source = EntryRef(entry, &file);
-    char title[FULL_NAME_SIZE + 16];
-    ShowTitle(NameInText(title, sizeof title, "", source.path, " (marked file)"));
+    run.lastEntry = entry;
+    if (NextRunFile()) ShowMoveNames(targetName, source.path);
     if (SameNameIgnoringCase(source.path, targetName)) return MOVE_END;
     // The readonly bit is the mode's and known from loading; the other bits
     // (read from the disk only when asked for) are not needed here.
@@ -290,6 +306,8 @@ static void MoveMarkedRun(int variant, char* argument) {
     run.diskPart = options.DISKSPACE == 'Y';
     run.redraw = true;
     bool endNow = false;
+    run.lastEntry = -1;
+    BeginRunText();
     for (int line = 0; line < fileList.lineCount;) {
         if (run.thermometer && run.redraw) {
             if (run.diskPart) DiskSize(run.drive, &run.diskSize);
@@ -311,6 +329,7 @@ static void MoveMarkedRun(int variant, char* argument) {
         }
         if (step != MOVE_AGAIN) line++;
     }
+    if (EndRunText() && run.lastEntry >= 0) ShowLastFile(run);
     // The shared string is the list's once an entry points at it.
     if (run.moved == 0) {
         free(run.sharedDir);

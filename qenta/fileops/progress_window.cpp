@@ -228,3 +228,41 @@ void EndFileProgress() {
 }
 
 bool FileProgressStopped() { return fileProgress.stopped; }
+
+namespace {
+
+struct RunText {
+    bool active;     // a run is on
+    bool drawnOnce;  // its first names were drawn
+    bool shows;      // the names of the file now are drawn
+    int64_t lastMs;  // when they were drawn last
+};
+RunText runText = {false, false, true, 0};
+
+}  // namespace
+
+void BeginRunText() {
+    runText = RunText{true, false, true, 0};
+}
+
+bool EndRunText() {
+    bool lastHidden = runText.active && !runText.shows;
+    runText.active = false;
+    runText.shows = true;
+    return lastHidden;
+}
+
+bool NextRunFile() {
+    if (!runText.active) return true;
+    int64_t now = NowMs();
+    runText.shows = !runText.drawnOnce || now - runText.lastMs >= RUN_TEXT_MS;
+    if (runText.shows) {
+        runText.drawnOnce = true;
+        runText.lastMs = now;
+    }
+    return runText.shows;
+}
+
+bool RunTextShows() {
+    return !runText.active || runText.shows;
+}

@@ -56,6 +56,22 @@ void ProgressFinalKeyAt(const char* targetPath, uint64_t processed, uint64_t tot
 bool TargetSpace(const char* targetPath, int drive, uint64_t* diskSize, uint64_t* freeSpace,
                  uint64_t* unit = nullptr);
 
+// The names a run over many files shows for each (the marked file's title,
+// "Copying to" and the target): drawn for the first file of a run and then
+// at most every RUN_TEXT_MS, so that a run of many small files does not
+// spend its time drawing names nobody can read. Questions and messages draw
+// their own. BeginRunText starts a run, EndRunText ends it (true when the
+// names of the run's last file were not drawn: the caller draws them, so
+// that the screen ends on the last file); NextRunFile
+// tells whether the names of the file it begins are drawn, and
+// RunTextShows says it again to the steps of that file (outside a run every
+// name is drawn).
+constexpr int RUN_TEXT_MS = 40;
+void BeginRunText();
+bool EndRunText();
+bool NextRunFile();
+bool RunTextShows();
+
 // The watch over one file's copy. Begin before the system copy runs and End
 // after it: in between a copy that takes longer than a moment shows its
 // percentage, in the window (inWindow) or at the end of row 2, at least

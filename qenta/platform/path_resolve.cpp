@@ -139,18 +139,25 @@ bool MatchInDir(const std::string& hostDir, const std::string& name, std::string
                 unsigned* mode) {
     struct stat info;
     *dirSeen = false;
+    bool cached = foldedNames.valid && foldedNames.dir == hostDir;
+    bool current = false;
+    if (cached) {
+        *dirSeen = stat(hostDir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        current = *dirSeen && SameStamp(info);
+        if (current && !SameTime(foldedNames.changed, info.st_ctim)) {
+            foldedNames.changed = info.st_ctim;
+            foldedNames.writable = false;
+        }
+        // A record that is current tells a missing name without a look at
+        // it: the names a copy or move of many files brings in are each one
+        // call cheaper.
+        if (current && foldedNames.byFolded.count(Folded(name.c_str())) == 0) return false;
+    }
     if (lstat(HostChild(hostDir, name).c_str(), &info) == 0) {
         *found = name;
         *dirSeen = true;
         *mode = info.st_mode;
         return true;
-    }
-    bool cached = foldedNames.valid && foldedNames.dir == hostDir;
-    *dirSeen = cached && stat(hostDir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    bool current = *dirSeen && SameStamp(info);
-    if (current && !SameTime(foldedNames.changed, info.st_ctim)) {
-        foldedNames.changed = info.st_ctim;
-        foldedNames.writable = false;
     }
     if (!current && !ReadFoldedNames(hostDir)) return false;
     *dirSeen = true;
