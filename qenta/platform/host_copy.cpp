@@ -63,6 +63,7 @@ struct CopyJob {
     bool targetExisted;      // a file of that name was there before the copy
     off_t base;              // target offset of the source's first byte (old size for an append)
     bool rangeCalls;         // copy_file_range still works between the two
+    bool knownMissing;       // a look-up just now found no target of that name
 };
 
 int ErrnoCode() { return OsErrorFromErrno(errno); }
@@ -400,6 +401,14 @@ std::string TargetBehindLinks(const char* targetHost, const struct stat& linkInf
 }
 
 int OpenTargetOf(CopyJob& job, const char* targetHost) {
+    // A target the look-up has just missed is made as a new file; one that
+    // came in the meantime refuses the link that names the new file, so
+    // nothing is replaced unasked.
+    if (job.knownMissing && !job.append) {
+        job.targetExisted = false;
+        job.targetHost = targetHost;
+        return OpenNewFile(job);
+    }
     struct stat linkInfo, info;
     bool named = lstat(targetHost, &linkInfo) == 0;
     job.targetExisted = named && stat(targetHost, &info) == 0;
@@ -465,7 +474,7 @@ int RunCopy(CopyJob& job, const char* targetHost) {
     return rc;
 }
 
-int CopyFromSource(int source, const char* targetHost, bool append);
+int CopyFromSource(int source, const char* targetHost, bool append, bool knownMissing);
 
 }  // namespace
 
@@ -475,14 +484,15 @@ int HostCopyFile(const char* sourceHost, const char* targetHost, bool append) {
     // a pipe or a device has no end that the copy could wait for.
     int source = open(sourceHost, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source < 0) return OsErrorForPath(errno, sourceHost);
-    return CopyFromSource(source, targetHost, append);
+    return CopyFromSource(source, targetHost, append, false);
 }
 
 namespace {
 
 // The copy from an open source, which it closes.
-int CopyFromSource(int source, const char* targetHost, bool append) {
+int CopyFromSource(int source, const char* targetHost, bool append, bool knownMissing) {
     CopyJob job{};
+    job.knownMissing = knownMissing;
     job.source = source;
     job.target = -1;
     job.append = append;
@@ -581,11 +591,11 @@ int HostCopyListed(const ListedFile& source, const char* os2Target, bool append)
     // search listed what it points at.
     rc = ListedOpenSource(source, &fd);
     if (rc != NO_ERROR) return rc;
-    rc = CopyFromSource(fd, to.host.c_str(), append);
+    rc = CopyFromSource(fd, to.host.c_str(), append, !to.lastFound);
     if (targetSeen && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)) {
         rc = ResolveOs2Path(os2Target, &to, true);
         if (rc == NO_ERROR) rc = ListedOpenSource(source, &fd);
-        if (rc == NO_ERROR) rc = CopyFromSource(fd, to.host.c_str(), append);
+        if (rc == NO_ERROR) rc = CopyFromSource(fd, to.host.c_str(), append, !to.lastFound);
     }
     return rc;
 }

@@ -162,6 +162,23 @@ TEST_F(ListedIdentity, CommandNamesTheMarkedTwinAndItsEntryIsReadAgainThere) {
     EXPECT_EQ(BuildCommandLine("cat", out, sizeof out, &line, false), nullptr);
 }
 
+// A target that another program makes between the copy's test of it and
+// the copy is not replaced: the new file cannot take its name.
+TEST_F(ListedIdentity, ATargetMadeAfterTheCopyTestedItIsNotReplaced) {
+    static std::string target;
+    target = dRoot + "/OUT/foo.txt";
+    LoadMarkingOnly("C:\\S\\*.*", "foo.txt");
+    hostFaults.onCall = [](HostCall call, int count) {
+        if (call == CALL_OPEN && count == 3) std::ofstream(target) << "theirs";
+    };
+    Key(KEY_ENTER);  // the message of the failed copy
+    Copy("D:\\OUT\\");
+    hostFaults.onCall = nullptr;
+    EXPECT_EQ(Content(target), "theirs");
+    EXPECT_EQ(MarkOf("foo.txt"), Marked());
+    EXPECT_EQ(Names(dRoot + "/OUT"), std::set<std::string>{"foo.txt"});
+}
+
 // Before the operation the marked file is removed, or removed and its twin
 // put in its place under the listed name's other case: no operation finds
 // the twin instead.
