@@ -11,9 +11,10 @@
 // link or by another directory) answers 3; a name that is gone answers 2;
 // nothing else is touched.
 //
-// The descriptors of the directories used last are kept open, so that a run
-// over many files of one directory opens it once; each call still proves by
-// one look at the path that it leads to the same directory.
+// The descriptors of the directories used last are kept open until the
+// operation's run lets them go (ListedDirsRelease), so that a run over many
+// files of one directory opens it once; each call still proves by one look
+// at the path that it leads to the same directory.
 #pragma once
 
 #include <cstddef>
