@@ -237,10 +237,21 @@ std::vector<DirSwap> DirSwaps() {
 }
 
 TEST_F(ListedIdentity, AListedDirectorySwappedBeforeTheOperationSendsItNowhereElse) {
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+    } operations[] = {
+        {"erase", [] { Run(EraseMarked, ERASE_NORMAL, "ERASE"); }},
+        {"secure erase", [] { Run(EraseMarked, ERASE_SECURE, "ERASE"); }},
+        {"rename", [] { Run(RenameMarked, RENAME_EXTENSION, "new"); }},
+        {"move", [] { Run(MoveMarked, MOVE_NORMAL, "D:\\OUT"); }},
+        {"copy", [] { Copy("D:\\OUT\\"); }},
+        {"attribute", [] { Run(ChangeAttributes, ATTRIBUTE_READONLY, "SET"); }},
+    };
     std::string a = cRoot + "/R/A", elsewhere = dRoot + "/OTHER";
     for (const DirSwap& swap : DirSwaps()) {
-        for (int variant : {ERASE_NORMAL, ERASE_SECURE}) {
-            SCOPED_TRACE(std::string(swap.change) + (variant == ERASE_SECURE ? ", secure" : ""));
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(std::string(swap.change) + ", " + operation.operation);
             system(("rm -rf '" + cRoot + "/R' '" + elsewhere + "'").c_str());
             for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
                 Put(std::string("c/R/A/") + name, "listed");
@@ -251,65 +262,91 @@ TEST_F(ListedIdentity, AListedDirectorySwappedBeforeTheOperationSendsItNowhereEl
             LoadAndMark("C:\\R\\A\\*.*");
             swap.make(a, elsewhere);
             MemClearRecords();
-            for (int i = 0; i < 3; i++) Key(KEY_ENTER);
-            Run(EraseMarked, variant, "ERASE");
+            for (int i = 0; i < 3; i++) Key(KEY_ENTER);  // each file's message
+            operation.run();
             EXPECT_TRUE(Asked("Path not found"));
             for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
                 EXPECT_EQ(Content(a + ".old/" + name), "listed") << name;
+                EXPECT_TRUE(Writable(a + ".old/" + name)) << name;
                 EXPECT_EQ(Content(elsewhere + "/" + name), "outside") << name;
+                EXPECT_TRUE(Writable(elsewhere + "/" + name)) << name;
             }
+            EXPECT_EQ(Names(dRoot + "/OUT"), std::set<std::string>{});
             EXPECT_EQ(fileList.markedCount, 3);
-            }
+        }
     }
 }
 
-// The swap comes in the middle of a long erase: after the first file of the
-// second directory went, another program swaps that directory. The files
-// still erased are the listed ones, in the directory that was listed, and
-// nothing outside the listed tree changes.
-TEST_F(ListedIdentity, AListedDirectorySwappedDuringALongEraseSendsItNowhereElse) {
+// The swap comes in the middle of a long run: as the second file of the
+// second directory is reached, another program swaps that directory. The
+// files still handled are the listed ones, in the directory that was
+// listed; the rest fail and keep their marks; nothing outside the listed
+// tree changes.
+TEST_F(ListedIdentity, AListedDirectorySwappedDuringALongRunSendsItNowhereElse) {
     static std::string b, elsewhere;
     static const DirSwap* current;
+    static HostCall swapCall;
+    static int swapCount;
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+        HostCall call;  // the swap comes as this call is made for the fifth file
+        int count;
+        int handled;    // files handled before the swap took hold
+        bool removes;   // the operation takes the files away
+    } operations[] = {
+        {"secure erase", [] { Run(EraseMarked, ERASE_SECURE, "ERASE"); }, CALL_UNLINK, 5, 5, true},
+        {"move", [] { Run(MoveMarked, MOVE_NORMAL, "D:\\OUT"); }, CALL_RENAME, 5, 5, true},
+        {"copy", [] { Copy("D:\\OUT\\"); }, CALL_OPEN, 13, 4, false},
+    };
     b = cRoot + "/R/B";
     elsewhere = dRoot + "/OTHER";
-    for (const DirSwap& swap : DirSwaps()) {
-        SCOPED_TRACE(swap.change);
-        system(("rm -rf '" + cRoot + "/R' '" + elsewhere + "'").c_str());
-        for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
-            Put(std::string("c/R/A/") + name, "listed");
-            Put(std::string("c/R/B/") + name, "listed");
-            Put(std::string("d/OTHER/") + name, "outside");
-        }
-        ClearFileList();
-        ASSERT_TRUE(CreateFileList());
-        LoadAndMark("C:\\R\\A\\*.* C:\\R\\B\\*.*");
-        current = &swap;
-        hostFaults.onCall = [](HostCall call, int count) {
-            if (call == CALL_UNLINK && count == 5) current->make(b, elsewhere);
-        };
-        Key(KEY_ENTER);  // the message of the last file
-        Run(EraseMarked, ERASE_SECURE, "ERASE");
-        hostFaults.onCall = nullptr;
-        for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
-            EXPECT_FALSE(Exists(cRoot + "/R/A/" + name)) << name;
-            EXPECT_EQ(Content(elsewhere + "/" + name), "outside") << name;
-        }
-        // What is left of B is in the directory that was B, as it was.
-        int left = 0;
-        for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
-            std::string kept = b + ".old/" + name;
-            if (Exists(kept)) {
+    for (const auto& operation : operations) {
+        for (const DirSwap& swap : DirSwaps()) {
+            SCOPED_TRACE(std::string(operation.operation) + ", " + swap.change);
+            system(("rm -rf '" + cRoot + "/R' '" + elsewhere + "' '" + dRoot + "/OUT'").c_str());
+            mkdir((dRoot + "/OUT").c_str(), 0755);
+            for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
+                Put(std::string("c/R/A/A") + name, "listed");
+                Put(std::string("c/R/B/") + name, "listed");
+                Put(std::string("d/OTHER/") + name, "outside");
+            }
+            ClearFileList();
+            ASSERT_TRUE(CreateFileList());
+            LoadAndMark("C:\\R\\A\\*.* C:\\R\\B\\*.*");
+            current = &swap;
+            swapCall = operation.call;
+            swapCount = operation.count;
+            hostFaults.onCall = [](HostCall call, int count) {
+                if (call == swapCall && count == swapCount) current->make(b, elsewhere);
+            };
+            for (int i = operation.handled; i < 6; i++) Key(KEY_ENTER);  // the messages of the rest
+            operation.run();
+            hostFaults.onCall = nullptr;
+            for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
+                EXPECT_EQ(Exists(cRoot + "/R/A/A" + name), !operation.removes) << name;
+                EXPECT_EQ(Content(elsewhere + "/" + name), "outside") << name;
+            }
+            // What is left of B is in the directory that was B, as it was.
+            int left = 0;
+            for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
+                std::string kept = b + ".old/" + name;
+                if (!Exists(kept)) continue;
                 left++;
                 EXPECT_EQ(Content(kept), "listed") << name;
             }
+            EXPECT_EQ(left, operation.removes ? 6 - operation.handled : 3);
+            std::set<std::string> out = Names(dRoot + "/OUT");
+            EXPECT_EQ(out.size(), operation.removes && operation.call == CALL_UNLINK ? 0u : size_t(operation.handled));
+            for (const std::string& name : out) EXPECT_EQ(Content(dRoot + "/OUT/" + name), "listed") << name;
+            EXPECT_EQ(fileList.markedCount, 6 - operation.handled);
+            struct stat info;
+            if (lstat(b.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"})
+                    EXPECT_EQ(Content(b + "/" + name), "stranger") << name;
+            }
+            HostFaultsClear();
         }
-        EXPECT_EQ(left, 1);
-        EXPECT_EQ(fileList.markedCount, left);
-        struct stat info;
-        if (lstat(b.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            EXPECT_EQ(Content(b + "/F3.DAT"), "stranger");
-        }
-        HostFaultsClear();
     }
 }
 
