@@ -49,6 +49,7 @@ protected:
         ASSERT_EQ(fileList.markedCount, 1);
     }
 
+public:
     static void Run(void (*operation)(int, char*), int variant, const char* words) {
         char argument[64];
         snprintf(argument, sizeof argument, "%s", words);
@@ -62,6 +63,7 @@ protected:
         CopyMarkedFiles(COPY_NORMAL, buffer, 0, Pos(5, 3), &createPrompt, 'D');
     }
 
+protected:
     static long Mtime(const std::string& path) {
         struct stat info;
         return lstat(path.c_str(), &info) == 0 ? long(info.st_mtime) : -1;
@@ -179,22 +181,29 @@ TEST_F(ListedIdentity, ATargetMadeAfterTheCopyTestedItIsNotReplaced) {
     EXPECT_EQ(Names(dRoot + "/OUT"), std::set<std::string>{"foo.txt"});
 }
 
+// Each operation on the marked entries, with the words that run it without
+// a question.
+struct NamedRun {
+    const char* operation;
+    std::function<void()> run;
+};
+
+std::vector<NamedRun> EachOperation() {
+    return {
+        {"erase", [] { ListedIdentity::Run(EraseMarked, ERASE_NORMAL, "ERASE"); }},
+        {"secure erase", [] { ListedIdentity::Run(EraseMarked, ERASE_SECURE, "ERASE"); }},
+        {"rename", [] { ListedIdentity::Run(RenameMarked, RENAME_EXTENSION, "new"); }},
+        {"move", [] { ListedIdentity::Run(MoveMarked, MOVE_NORMAL, "D:\\OUT"); }},
+        {"copy", [] { ListedIdentity::Copy("D:\\OUT\\"); }},
+        {"attribute", [] { ListedIdentity::Run(ChangeAttributes, ATTRIBUTE_READONLY, "SET"); }},
+    };
+}
+
 // Before the operation the marked file is removed, or removed and its twin
 // put in its place under the listed name's other case: no operation finds
 // the twin instead.
 TEST_F(ListedIdentity, AMarkedFileThatVanishedIsToldKeepsItsMarkAndItsTwinIsUntouched) {
-    const struct {
-        const char* operation;
-        std::function<void()> run;
-    } cases[] = {
-        {"erase", [] { Run(EraseMarked, ERASE_NORMAL, "ERASE"); }},
-        {"secure erase", [] { Run(EraseMarked, ERASE_SECURE, "ERASE"); }},
-        {"rename", [] { Run(RenameMarked, RENAME_EXTENSION, "new"); }},
-        {"move", [] { Run(MoveMarked, MOVE_NORMAL, "D:\\OUT"); }},
-        {"copy", [] { Copy("D:\\OUT\\"); }},
-        {"attribute", [] { Run(ChangeAttributes, ATTRIBUTE_HIDDEN, "SET"); }},
-    };
-    for (const auto& c : cases) {
+    for (const NamedRun& c : EachOperation()) {
         SCOPED_TRACE(c.operation);
         Put("c/S/FOO.TXT", "upper");
         Put("c/S/foo.txt", "lower");
@@ -237,20 +246,9 @@ std::vector<DirSwap> DirSwaps() {
 }
 
 TEST_F(ListedIdentity, AListedDirectorySwappedBeforeTheOperationSendsItNowhereElse) {
-    const struct {
-        const char* operation;
-        std::function<void()> run;
-    } operations[] = {
-        {"erase", [] { Run(EraseMarked, ERASE_NORMAL, "ERASE"); }},
-        {"secure erase", [] { Run(EraseMarked, ERASE_SECURE, "ERASE"); }},
-        {"rename", [] { Run(RenameMarked, RENAME_EXTENSION, "new"); }},
-        {"move", [] { Run(MoveMarked, MOVE_NORMAL, "D:\\OUT"); }},
-        {"copy", [] { Copy("D:\\OUT\\"); }},
-        {"attribute", [] { Run(ChangeAttributes, ATTRIBUTE_READONLY, "SET"); }},
-    };
     std::string a = cRoot + "/R/A", elsewhere = dRoot + "/OTHER";
     for (const DirSwap& swap : DirSwaps()) {
-        for (const auto& operation : operations) {
+        for (const NamedRun& operation : EachOperation()) {
             SCOPED_TRACE(std::string(swap.change) + ", " + operation.operation);
             system(("rm -rf '" + cRoot + "/R' '" + elsewhere + "'").c_str());
             for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
