@@ -169,6 +169,8 @@ void RefreshEntry(int entry) {
     FindRecord record;
     if (EntryListedFile(entry, &listed, exact)) {
         if (ReadListedAgain(listed, &record)) TakeRecord(entry, record);
+        // A command runs between two files: nothing is kept open for it.
+        EndEntryRun();
         return;
     }
     char full[FULL_NAME_SIZE], name[FULL_NAME_SIZE];

@@ -179,7 +179,6 @@ int ListedQuery(const ListedFile& file, ListedInfo* info) {
     // A link shows what it points at, as the search listed it; one to
     // nowhere shows as itself.
     if (info->symbolicLink && fstatat(dirFd, file.name, &target, 0) != 0) target = own;
-    info->regular = S_ISREG(target.st_mode);
     info->links = uint64_t(own.st_nlink);
     info->size = S_ISDIR(target.st_mode) ? 0 : uint64_t(target.st_size);
     info->attributes = HostAttributesAt(dirFd, file.dirHost, file.name, target);

@@ -40,7 +40,6 @@ struct ListedFile {
 struct ListedInfo {
     uint32_t attributes;  // the OS/2 attribute word (through a link: its target's)
     bool symbolicLink;    // the name itself is a symbolic link
-    bool regular;         // what it names is a regular file (through a link)
     uint64_t links;       // hard links of what the name itself names
     uint64_t size;        // bytes of data (through a link)
     uint32_t date;        // packed last-write date (through a link)

@@ -34,6 +34,12 @@ protected:
         mkdir((dRoot + "/OUT").c_str(), 0755);
     }
 
+    void TearDown() override {
+        // Every operation lets the directories of its run go.
+        EXPECT_EQ(ListedDirsOpen(), 0);
+        OpsTest::TearDown();
+    }
+
     // Loads the sources and marks only the entry named exactly name.
     void LoadMarkingOnly(const std::string& sources, const std::string& name) {
         ClearFileList();
