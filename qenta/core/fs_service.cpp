@@ -406,6 +406,14 @@ int MoveFile(FileRef source, const char* target) {
                                                ERROR_ACCESS_DENIED, ERROR_NOT_SAME_DEVICE});
 }
 
+int MoveFileInto(FileRef source, const char* dirHost, DirIdentity dir, bool* tried) {
+    *tried = false;
+    if (source.listed == nullptr) return NO_ERROR;
+    int rc = ListedMoveInto(*source.listed, dirHost, dir, tried);
+    return Recorded(rc, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                                               ERROR_ACCESS_DENIED, ERROR_NOT_SAME_DEVICE});
+}
+
 int RenameFile(FileRef source, const char* newPath) {
     if (source.listed == nullptr) return MoveFile(source, newPath);
     const char* name = strrchr(newPath, '\\');

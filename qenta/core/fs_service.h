@@ -176,6 +176,12 @@ int MoveFile(FileRef source, const char* target);
 // new name), as MoveFile does; a listed file is renamed in the directory it
 // was listed in, never moved elsewhere.
 int RenameFile(FileRef source, const char* newPath);
+// MoveFile of a listed file to its own name in the directory found as dir
+// at dirHost, the source and the target reached by their directories'
+// descriptors. *tried false, and nothing done, when a name of any letter
+// case is there, the target cannot be told so, or the source is reached by
+// path: MoveFile then takes the whole way.
+int MoveFileInto(FileRef source, const char* dirHost, DirIdentity dir, bool* tried);
 // The rename for a caller that has asked the user: replaces an existing
 // target in one step. 17 (another file system), 2 and 3 are not recorded.
 int MoveFileReplacing(FileRef source, const char* target);

@@ -225,7 +225,13 @@ int MoveOne(MoveRun& run, int entry) {
     }
     bool replace = false;
     for (;;) {
-        int rc = replace ? MoveFileReplacing(source, targetName) : MoveFile(source, targetName);
+        // The common case first: no name of any case there, one rename
+        // between the two directories held for the run.
+        bool tried = false;
+        int rc = replace || run.sharedFound == nullptr
+            ? NO_ERROR
+            : MoveFileInto(source, run.sharedFound->hostPath, run.sharedFound->id, &tried);
+        if (!tried) rc = replace ? MoveFileReplacing(source, targetName) : MoveFile(source, targetName);
         if (rc == 0) return MOVE_DONE;
         if (rc == ERROR_NOT_SAME_DEVICE) {
             if (LinkStatus(source) != 1) return CopyAndDelete(run, entry, source, targetName);

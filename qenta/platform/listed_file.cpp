@@ -143,19 +143,26 @@ int HostDirIdentity(const char* hostDir, DirIdentity* id) {
     return NO_ERROR;
 }
 
+namespace {
+
+// The kept descriptor of the directory found as id at host; -1.
+int KeptFd(const char* host, DirIdentity id) {
+    for (size_t i = kept.dirs.size(); i-- > 0;) {
+        const KeptDir& dir = kept.dirs[i];
+        if (dir.id.device == id.device && dir.id.inode == id.inode && dir.host == host) return dir.fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int ListedDirFd(const ListedFile& file, int* fd) {
     if (Injected(CALL_OPENDIR) != 0) return DirFailure(errno);
     struct stat now;
     if (stat(file.dirHost, &now) != 0) return DirFailure(errno);
     if (!S_ISDIR(now.st_mode) || !SameIdentity(now, file.dir)) return ERROR_PATH_NOT_FOUND;
-    for (size_t i = kept.dirs.size(); i-- > 0;) {
-        const KeptDir& dir = kept.dirs[i];
-        if (dir.id.device == file.dir.device && dir.id.inode == file.dir.inode && dir.host == file.dirHost) {
-            *fd = dir.fd;
-            return NO_ERROR;
-        }
-    }
-    return OpenKept(file, fd);
+    *fd = KeptFd(file.dirHost, file.dir);
+    return *fd >= 0 ? NO_ERROR : OpenKept(file, fd);
 }
 
 void ListedDirsRelease() {
@@ -309,6 +316,42 @@ int ListedMoveTo(const ListedFile& file, const char* targetHost, bool replacing)
     if (rc != NO_ERROR) return rc;
     NoteRemoved(file);
     NotePathAdded(targetHost);
+    return NO_ERROR;
+}
+
+namespace {
+
+// The descriptor of a directory that this run holds already (proven when it
+// was opened), else the directory at host proven to be id and kept.
+int HeldDirFd(const char* host, DirIdentity id, int* fd) {
+    *fd = KeptFd(host, id);
+    if (*fd >= 0) return NO_ERROR;
+    struct stat now;
+    if (stat(host, &now) != 0) return DirFailure(errno);
+    if (!S_ISDIR(now.st_mode) || !SameIdentity(now, id)) return ERROR_PATH_NOT_FOUND;
+    return OpenKept(ListedFile{host, id, ""}, fd);
+}
+
+}  // namespace
+
+int ListedMoveInto(const ListedFile& file, const char* toDirHost, DirIdentity toDir, bool* tried) {
+    int toFd = -1;
+    // A name there in any case, or a target that cannot be told, is for
+    // the whole way, which asks.
+    *tried = !IsDotName(file.name) && HeldDirFd(toDirHost, toDir, &toFd) == NO_ERROR &&
+             FoldedNameAt(toFd, toDirHost, file.name) == 0;
+    if (!*tried) return NO_ERROR;
+    int dirFd = -1;
+    int rc = ListedDirFd(file, &dirFd);
+    if (rc != NO_ERROR) return rc;
+    rc = RenameAt(dirFd, file.name, toFd, file.name, false);
+    struct stat info;
+    // Not found, but the name is there: the target directory has gone.
+    if (rc == ERROR_FILE_NOT_FOUND && fstatat(dirFd, file.name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        rc = ERROR_PATH_NOT_FOUND;
+    if (rc != NO_ERROR) return rc;
+    NoteRemoved(file);
+    NoteNameAddedAt(toFd, toDirHost, file.name);
     return NO_ERROR;
 }
 

@@ -86,6 +86,12 @@ int ListedRename(const ListedFile& file, const char* newName, bool replacing);
 // Moves the name to the host path targetHost, never replacing unless
 // replacing; another file system is 17.
 int ListedMoveTo(const ListedFile& file, const char* targetHost, bool replacing);
+// Moves the name to the same name in the directory toDirHost found as toDir
+// (a MOVE's target: proven when the run first moves into it, then held by
+// its descriptor until the run's directories are let go), never replacing.
+// *tried false, and nothing done, when a name of any letter case is there
+// or the target cannot be told: HostMoveListed then takes the whole way.
+int ListedMoveInto(const ListedFile& file, const char* toDirHost, DirIdentity toDir, bool* tried);
 // Moves the name to an OS/2 path, whose directory is looked up as a typed
 // path is: HostMove (host_file.h) for a listed source.
 int HostMoveListed(const ListedFile& file, const char* toOs2, bool replacing);

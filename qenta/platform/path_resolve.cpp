@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -111,11 +113,22 @@ bool SameStamp(const struct stat& info) {
            foldedNames.modified.tv_nsec == info.st_mtim.tv_nsec;
 }
 
-bool ReadFoldedNames(const std::string& hostDir) {
+// The names of hostDir, or of the directory that dirFd holds (hostDir is its
+// path) when it is not -1.
+bool ReadFoldedNames(const std::string& hostDir, int dirFd = -1) {
     foldedNames.valid = false;
     struct stat before, after;
-    if (stat(hostDir.c_str(), &before) != 0) return false;
-    DIR* dir = opendir(hostDir.c_str());
+    auto look = [&](struct stat* info) {
+        return dirFd >= 0 ? fstat(dirFd, info) == 0 : stat(hostDir.c_str(), info) == 0;
+    };
+    if (!look(&before)) return false;
+    DIR* dir = nullptr;
+    if (dirFd < 0) {
+        dir = opendir(hostDir.c_str());
+    } else if (int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        dir = fdopendir(fd);
+        if (dir == nullptr) close(fd);
+    }
     if (dir == nullptr) return false;
     foldedNames.byFolded.clear();
     while (struct dirent* entry = readdir(dir)) {
@@ -130,7 +143,7 @@ bool ReadFoldedNames(const std::string& hostDir) {
     foldedNames.changed = before.st_ctim;
     foldedNames.writable = false;
     // Changed while it was read: good for this look-up only.
-    foldedNames.valid = stat(hostDir.c_str(), &after) == 0 && SameStamp(after);
+    foldedNames.valid = look(&after) && SameStamp(after);
     return true;
 }
 
@@ -252,12 +265,18 @@ void ForgetDirsThrough(const std::string& hostDir, const std::string& name) {
 
 }  // namespace
 
-void NoteNameAdded(const std::string& hostDir, const std::string& name) {
+namespace {
+
+// NoteNameAdded, the directory's times taken from dirFd when it is not -1.
+void NoteAdded(int dirFd, const std::string& hostDir, const std::string& name) {
     nameChanges++;
     ForgetDirsThrough(hostDir, name);
     if (!foldedNames.valid || foldedNames.dir != hostDir) return;
     struct stat info;
-    if (stat(hostDir.c_str(), &info) != 0) {
+    bool looked = dirFd >= 0 ? fstat(dirFd, &info) == 0 && foldedNames.device == info.st_dev &&
+                                   foldedNames.inode == info.st_ino
+                             : stat(hostDir.c_str(), &info) == 0;
+    if (!looked) {
         foldedNames.valid = false;
         return;
     }
@@ -267,6 +286,30 @@ void NoteNameAdded(const std::string& hostDir, const std::string& name) {
     foldedNames.writable = true;
     auto [slot, added] = foldedNames.byFolded.try_emplace(Folded(name.c_str()), name);
     if (!added && strcmp(name.c_str(), slot->second.c_str()) < 0) slot->second = name;
+}
+
+}  // namespace
+
+void NoteNameAdded(const std::string& hostDir, const std::string& name) {
+    NoteAdded(-1, hostDir, name);
+}
+
+void NoteNameAddedAt(int dirFd, const std::string& hostDir, const std::string& name) {
+    NoteAdded(dirFd, hostDir, name);
+}
+
+int FoldedNameAt(int dirFd, const std::string& hostDir, const char* name) {
+    struct stat info;
+    if (fstat(dirFd, &info) != 0) return -1;
+    if (!foldedNames.valid || foldedNames.dir != hostDir || !SameStamp(info)) {
+        // Read through the descriptor: the directory held, wherever its
+        // path leads now (the look-ups by path compare it with theirs).
+        if (!ReadFoldedNames(hostDir, dirFd) || !foldedNames.valid) return -1;
+    } else if (!SameTime(foldedNames.changed, info.st_ctim)) {
+        foldedNames.changed = info.st_ctim;
+        foldedNames.writable = false;
+    }
+    return foldedNames.byFolded.count(Folded(name)) != 0 ? 1 : 0;
 }
 
 void NoteNameRemoved(const std::string& hostDir, const std::string& name) {

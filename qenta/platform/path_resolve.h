@@ -35,6 +35,15 @@ bool MatchDirEntry(const std::string& hostDir, const std::string& name, std::str
 // directory stays current, and the directories found by way of another
 // entry of that name in any case are looked up anew.
 void NoteNameAdded(const std::string& hostDir, const std::string& name);
+// The same for the directory that dirFd holds (hostDir is its path): the
+// record of it takes its times from the descriptor.
+void NoteNameAddedAt(int dirFd, const std::string& hostDir, const std::string& name);
+// Whether the directory that dirFd holds (hostDir is its path) has a name
+// that stands for name in any letter case: 1 or 0 from the look-ups' record
+// of it, which one look at the descriptor shows current or which is read
+// anew through it; -1 when that cannot be told (it cannot be read, or it
+// changed while it was read).
+int FoldedNameAt(int dirFd, const std::string& hostDir, const char* name);
 // The layer has just taken name out of hostDir (deleted, renamed away).
 void NoteNameRemoved(const std::string& hostDir, const std::string& name);
 // The same for a whole host path.

@@ -354,4 +354,46 @@ TEST_F(ListedIdentity, AListedDirectorySwappedDuringALongRunSendsItNowhereElse) 
     }
 }
 
+// MOVE's target swapped in the middle of a long move: the run keeps to the
+// directory it was given, as it was when the move began, so nothing goes
+// through a link to another directory, and no file of a directory put in
+// its place is replaced or asked about.
+TEST_F(ListedIdentity, AMoveTargetSwappedDuringTheRunKeepsToTheDirectoryGiven) {
+    static std::string out, elsewhere;
+    static const DirSwap* current;
+    out = dRoot + "/OUT";
+    elsewhere = dRoot + "/OTHER";
+    for (const DirSwap& swap : DirSwaps()) {
+        SCOPED_TRACE(swap.change);
+        system(("rm -rf '" + cRoot + "/R' '" + elsewhere + "' '" + out + "' '" + out + ".old'").c_str());
+        mkdir(out.c_str(), 0755);
+        for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
+            Put(std::string("c/R/") + name, "listed");
+            Put(std::string("d/OTHER/") + name, "outside");
+        }
+        ClearFileList();
+        ASSERT_TRUE(CreateFileList());
+        LoadAndMark("C:\\R\\*.*");
+        current = &swap;
+        hostFaults.onCall = [](HostCall call, int count) {
+            if (call == CALL_RENAME && count == 2) current->make(out, elsewhere);
+        };
+        Run(MoveMarked, MOVE_NORMAL, "D:\\OUT");
+        hostFaults.onCall = nullptr;
+        EXPECT_EQ(Names(out + ".old"), (std::set<std::string>{"F1.DAT", "F2.DAT", "F3.DAT"}));
+        for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"}) {
+            EXPECT_FALSE(Exists(cRoot + "/R/" + name)) << name;
+            EXPECT_EQ(Content(out + ".old/" + name), "listed") << name;
+            EXPECT_EQ(Content(elsewhere + "/" + name), "outside") << name;
+        }
+        struct stat info;
+        if (lstat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            for (const char* name : {"F1.DAT", "F2.DAT", "F3.DAT"})
+                EXPECT_EQ(Content(out + "/" + name), "stranger") << name;
+        }
+        EXPECT_EQ(fileList.markedCount, 0);
+        HostFaultsClear();
+    }
+}
+
 }  // namespace

@@ -103,6 +103,39 @@ TEST_F(MoveTest, NormalOntoAnExistingTargetAsksAndReplacesOnlyOnForce) {
     }
 }
 
+// A name in the target that differs only in case is a target with the same
+// name: asked about, never passed by with a new file beside it. The second
+// move finds the twin that another program made after the first one had
+// read the target's names.
+TEST_F(MoveTest, ATargetTwinInAnyCaseIsAskedAboutAlsoWhenMadeAfterALook) {
+    Put("c/A.TXT", "new a");
+    Put("c/B.TXT", "new b");
+    Put("c/Z.TXT", "next");
+    Put("d/a.txt", "old a");
+    LoadAndMark("C:\\A.TXT C:\\Z.TXT");
+    MemClearRecords();
+    Letter('B');
+    Move(MOVE_NORMAL, "D:\\");
+    EXPECT_TRUE(Asked("D:\\A.TXT - File has a target with same name!!"));
+    EXPECT_EQ(Names(dRoot), (std::set<std::string>{"a.txt", "Z.TXT"}));
+    EXPECT_EQ(Content(dRoot + "/a.txt"), "old a");
+    EXPECT_EQ(Content(cRoot + "/A.TXT"), "new a");
+    Put("d/b.txt", "old b");
+    // Another tick than the first move's last change, whatever the clock's.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dRoot.c_str(), times, 0), 0);
+    ClearFileList();
+    ASSERT_TRUE(CreateFileList());
+    LoadAndMark("C:\\B.TXT");
+    MemClearRecords();
+    Letter('B');
+    Move(MOVE_NORMAL, "D:\\");
+    EXPECT_TRUE(Asked("D:\\B.TXT - File has a target with same name!!"));
+    EXPECT_EQ(Names(dRoot), (std::set<std::string>{"a.txt", "b.txt", "Z.TXT"}));
+    EXPECT_EQ(Content(dRoot + "/b.txt"), "old b");
+    EXPECT_EQ(Content(cRoot + "/B.TXT"), "new b");
+}
+
 TEST_F(MoveTest, ReplaceAsksOnlyAboutAReadonlyTarget) {
     Put("c/A.TXT", "new a");
     Put("c/B.TXT", "new b");
