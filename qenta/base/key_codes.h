@@ -78,6 +78,10 @@ constexpr KeyCode KEY_F1 = KeyF(1);
 constexpr KeyCode KEY_F2 = KeyF(2);
 constexpr KeyCode KEY_F3 = KeyF(3);
 
+// Not a key: a mouse report (screen.h keeps what it told). No keyboard
+// sends scan code 0xFF, and with character 0 no field types it.
+constexpr KeyCode KEY_MOUSE = 0xFF00;
+
 // Alt with a letter: the letter's scan code and character 0.
 constexpr KeyCode KEY_ALT_Q = 0x1000;
 constexpr KeyCode KEY_ALT_C = 0x2E00;

@@ -9,7 +9,21 @@
 #include <cstdint>
 #include <string>
 
-// One keyboard record as the OS/2 keyboard reports it.
+// What a mouse report tells: a button pressed (the left one twice in quick
+// succession on one cell is a double click) or the wheel turned. Releases
+// and motion are not reported.
+enum ConsoleMouse : uint8_t {
+    MOUSE_NONE = 0,
+    MOUSE_LEFT,
+    MOUSE_LEFT_DOUBLE,
+    MOUSE_MIDDLE,
+    MOUSE_RIGHT,
+    MOUSE_WHEEL_UP,
+    MOUSE_WHEEL_DOWN,
+};
+
+// One keyboard record as the OS/2 keyboard reports it, or a mouse report
+// (status KEY_STATUS_MOUSE), which OS/2 delivers on a queue of its own.
 struct ConsoleKey {
     uint8_t character;     // character code, 0 or 0xE0 for keys without one
     uint8_t scan;          // scan code
@@ -20,6 +34,10 @@ struct ConsoleKey {
     // it: the backend delivers these trailing bytes next.
     uint8_t trail[3] = {};
     uint8_t trailCount = 0;
+    // A mouse report: the event and its cell, 0-based from the top left.
+    uint8_t mouse = MOUSE_NONE;
+    uint16_t mouseRow = 0;
+    uint16_t mouseColumn = 0;
 };
 
 // One cell of a host name laid out for the screen (host_text.h): a character
@@ -37,6 +55,7 @@ struct ConsoleCell {
 inline ConsoleCell ByteCell(uint8_t byte) { return ConsoleCell{byte, {}, 1, true}; }
 
 constexpr uint8_t KEY_STATUS_SHIFT_REPORT = 0x01;
+constexpr uint8_t KEY_STATUS_MOUSE = 0x02;  // the record is a mouse report, no key
 constexpr uint8_t KEY_STATUS_CHARACTER = 0x40;
 
 constexpr int CONSOLE_NO_MEMORY = 8;

@@ -26,6 +26,7 @@
 #include "qenta/platform/host_text.h"
 #include "qenta/platform/term_keys.h"
 #include "qenta/platform/term_output.h"
+#include "qenta/platform/term_mouse.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void LeaveFullScreen(TermMode next) {
         ResetMetaEscape();
         ResetCursorStyle();
         OutputLeave();
+        TermMouseOff();
         curs_set(1);
         endwin();
         term.sentVisibility = -1;
@@ -487,6 +489,7 @@ bool EnterFullScreen() {
     term.mode = TERM_FULL;
     term.sentVisibility = -1;
     term.sentStyle = -1;
+    TermMouseOn();
     // ncurses paints the screen it takes whole; from then on only the
     // changes go out (term_output.h).
     wrefresh(stdscr);
@@ -671,6 +674,10 @@ bool TakeRecord(bool moreMayCome, ConsoleKey* key, bool* needMore) {
     memmove(term.input, term.input + taken, term.inputLength - taken);
     term.inputLength -= taken;
     if (key->status == 0) return false;
+    if (key->status & KEY_STATUS_MOUSE) {
+        TermMouseClick(key);
+        return true;
+    }
     term.shiftState = key->shiftState;
     return true;
 }

@@ -158,6 +158,34 @@ const TildeFinal tildeFinals[] = {
     {'~', 0}, {'$', SS_LEFT_SHIFT}, {'^', SS_CTRL}, {'@', SS_CTRL | SS_LEFT_SHIFT},
 };
 
+// Mouse reports: the SGR form CSI < button ; column ; row, M for a press
+// and m for a release, and the older X10 form CSI M and three bytes (each
+// number + 32), which terminals without the SGR mode send. Columns and rows
+// count from 1. The button number names the button in its low bits and 64
+// (the wheel), the modifiers held in 4, 8 and 16, and motion in 32; X10
+// reports a release as button 3.
+struct MouseButton {
+    uint8_t number;
+    ConsoleMouse event;
+};
+
+const MouseButton mouseButtons[] = {
+    {0, MOUSE_LEFT}, {1, MOUSE_MIDDLE}, {2, MOUSE_RIGHT}, {64, MOUSE_WHEEL_UP}, {65, MOUSE_WHEEL_DOWN},
+};
+
+struct MouseModifier {
+    uint8_t bit;
+    uint16_t shiftState;
+};
+
+const MouseModifier mouseModifiers[] = {
+    {4, SS_LEFT_SHIFT}, {8, SS_ALT}, {16, SS_CTRL},
+};
+
+constexpr uint32_t MOUSE_MOTION = 32;
+constexpr int X10_MOUSE_LENGTH = 6;  // CSI M and three bytes
+constexpr uint32_t X10_OFFSET = 32;
+
 // What the decoder keeps between keys: how the terminal in use sends its
 // function keys (TermKeysForTerminal) and which Shift keys are down.
 struct TermKeyState {
@@ -243,6 +271,7 @@ void Deliver(ConsoleKey* key, uint16_t code, uint16_t shiftState) {
     key->status = KEY_STATUS_CHARACTER;
     key->shiftState = shiftState;
     key->trailCount = 0;
+    key->mouse = MOUSE_NONE;
 }
 
 void DeliverNothing(ConsoleKey* key) { *key = ConsoleKey{0, 0, 0, 0}; }
@@ -532,8 +561,45 @@ void DecodeTildeKey(const CsiSequence& csi, uint16_t state, ConsoleKey* key) {
     DeliverNamed(key, tilde->key, state | tilde->shiftState);
 }
 
+// A press of a button or a turn of the wheel at a cell; releases, motion
+// and buttons the table does not name carry nothing. The modifiers come
+// with the report itself and do not change what is known of the keys held.
+void DeliverMouse(ConsoleKey* key, uint32_t button, uint32_t column, uint32_t row, bool release) {
+    uint16_t state = 0;
+    uint32_t number = button;
+    for (const MouseModifier& modifier : mouseModifiers) {
+        if (button & modifier.bit) state |= modifier.shiftState;
+        number &= ~static_cast<uint32_t>(modifier.bit);
+    }
+    if (release || (number & MOUSE_MOTION) || column == 0 || row == 0) return DeliverNothing(key);
+    for (const MouseButton& entry : mouseButtons) {
+        if (entry.number != number) continue;
+        *key = ConsoleKey{0, 0, KEY_STATUS_MOUSE, state};
+        key->mouse = entry.event;
+        key->mouseRow = static_cast<uint16_t>(row - 1 < 0xFFFF ? row - 1 : 0xFFFF);
+        key->mouseColumn = static_cast<uint16_t>(column - 1 < 0xFFFF ? column - 1 : 0xFFFF);
+        return;
+    }
+    DeliverNothing(key);
+}
+
+// CSI M and three bytes.
+int DecodeX10Mouse(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* key) {
+    if (length < X10_MOUSE_LENGTH) {
+        if (moreMayCome) return 0;
+        DeliverNothing(key);
+        return length;
+    }
+    uint32_t values[3];
+    for (int i = 0; i < 3; i++) values[i] = bytes[3 + i] >= X10_OFFSET ? bytes[3 + i] - X10_OFFSET : 0;
+    DeliverMouse(key, values[0], values[1], values[2], values[0] == 3);
+    return X10_MOUSE_LENGTH;
+}
+
 void DecodeCsiKey(const CsiSequence& csi, ConsoleKey* key) {
-    if (csi.prefix != 0) return DeliverNothing(key);  // replies and mouse reports
+    if (csi.prefix == '<' && (csi.final == 'M' || csi.final == 'm'))
+        return DeliverMouse(key, csi.params[0][0], csi.params[1][0], csi.params[2][0], csi.final == 'm');
+    if (csi.prefix != 0) return DeliverNothing(key);  // replies
     if (csi.final == 'u') return DecodeKittyKey(csi, key);
     if (EventType(csi) == 3) return DeliverNothing(key);
     uint16_t state = ModifiersOf(csi);
@@ -563,6 +629,7 @@ int DecodeCsi(const uint8_t* bytes, int length, bool moreMayCome, ConsoleKey* ke
             DeliverNothing(key);
         return 4;
     }
+    if (length >= 3 && bytes[2] == 'M') return DecodeX10Mouse(bytes, length, moreMayCome, key);
     CsiSequence csi;
     int taken = ParseCsi(bytes, length, &csi);
     if (taken == 0 && moreMayCome) return 0;

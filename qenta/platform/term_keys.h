@@ -1,8 +1,9 @@
 // Terminal bytes to OS/2 key records: a pure decoder over the byte
 // sequences that terminals send (plain bytes and UTF-8, Esc-prefixed Alt
-// keys, xterm/VT CSI and SS3 sequences with modifiers, and the CSI u forms of
-// the kitty keyboard protocol, press and release). No terminal I/O here; the
-// terminal backend feeds it what it reads.
+// keys, xterm/VT CSI and SS3 sequences with modifiers, the CSI u forms of
+// the kitty keyboard protocol, press and release, and the mouse reports in
+// the SGR and X10 forms). No terminal I/O here; the terminal backend feeds
+// it what it reads.
 #pragma once
 
 #include <cstdint>

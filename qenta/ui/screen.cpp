@@ -20,7 +20,7 @@ ScreenState screenState = {.deviceOpen = false, .cursorRow = 0, .cursorColumn = 
                            .savedRow = 0, .savedColumn = 0, .kbdSaved = false,
                            .kbdBinary = false, .focusHeld = false, .hardErrorsOff = false,
                            .lastShiftState = 0, .shiftMode = 0, .waitingForKey = true,
-                           .pendingKey = 0, .overlay = {}};
+                           .pendingKey = 0, .mouse = {}, .overlay = {}};
 ScreenHooks screenHooks = {.redrawAll = nullptr, .showShiftMark = nullptr, .redrawWindow = nullptr};
 
 namespace {
@@ -165,8 +165,31 @@ void ApplyCursor() {
 // reads that find nothing, and a resize of the terminal is taken as a new
 // screen set-up before the key acts.
 void NoteRecord(const ConsoleKey& key) {
-    screenState.lastShiftState = key.shiftState;
+    // A mouse report names the modifiers it came with, not the locks.
+    if (!(key.status & KEY_STATUS_MOUSE)) screenState.lastShiftState = key.shiftState;
     if (console->takeResize()) RedrawScreen();
+}
+
+// A mouse report is kept for the caller that takes KEY_MOUSE.
+KeyCode TakeMouse(const ConsoleKey& key) {
+    screenState.mouse = {static_cast<ConsoleMouse>(key.mouse), key.mouseRow, key.mouseColumn, key.shiftState};
+    return KEY_MOUSE;
+}
+
+// One waiting read of a key, a mouse report when clicks are wanted.
+KeyCode ReadKey(bool clicks) {
+    for (;;) {
+        ConsoleKey key;
+        int rc = console->readKey(&key, true);
+        if (rc != 0) FatalError(rc, "Error in GetKey (KbdCharIn) rc = %d\n", rc);
+        NoteRecord(key);
+        if (key.status & KEY_STATUS_MOUSE) {
+            if (clicks) return TakeMouse(key);
+            continue;
+        }
+        if ((key.status & KEY_STATUS_SHIFT_REPORT) || key.status == 0) continue;
+        return CodeOf(key);
+    }
 }
 
 }  // namespace
@@ -364,16 +387,9 @@ void RestoreKbd() {
 
 void KbdFocus(int get) { screenState.focusHeld = get != 0; }
 
-KeyCode GetKey() {
-    for (;;) {
-        ConsoleKey key;
-        int rc = console->readKey(&key, true);
-        if (rc != 0) FatalError(rc, "Error in GetKey (KbdCharIn) rc = %d\n", rc);
-        NoteRecord(key);
-        if ((key.status & KEY_STATUS_SHIFT_REPORT) || key.status == 0) continue;
-        return CodeOf(key);
-    }
-}
+KeyCode GetKey() { return ReadKey(false); }
+
+KeyCode GetKeyOrClick() { return ReadKey(true); }
 
 KeyCode PollKey() {
     for (;;) {
@@ -382,7 +398,7 @@ KeyCode PollKey() {
         if (rc == 1) return 0;
         if (rc != 0) FatalError(rc, "Error in PollKey (KbdCharIn) rc = %d\n", rc);
         NoteRecord(key);
-        if ((key.status & KEY_STATUS_SHIFT_REPORT) || key.status == 0) continue;
+        if ((key.status & (KEY_STATUS_SHIFT_REPORT | KEY_STATUS_MOUSE)) || key.status == 0) continue;
         return CodeOf(key);
     }
 }
@@ -392,6 +408,11 @@ int Shifted(KeyCode* out) {
     int rc = console->readKey(&key, true);
     if (rc != 0) FatalError(rc, "Error in Shifted (KbdCharIn) rc = %d\n", rc);
     NoteRecord(key);
+    if (key.status & KEY_STATUS_MOUSE) {
+        *out = TakeMouse(key);
+        screenState.waitingForKey = false;
+        return screenState.shiftMode;
+    }
     screenState.shiftMode = ShiftModeOf(key.shiftState);
     if (key.status & 0xE0) {
         *out = CodeOf(key);

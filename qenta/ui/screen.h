@@ -45,11 +45,18 @@ struct ScreenState {
     // ShiftMode: 0, 3 (Shift), 4 (Ctrl), 8 (Alt), 64 (Caps Lock), 67 (Shift + Caps Lock).
     int shiftMode;
     // Set by the main loop's WaitKey while it waits; Shifted clears it when a
-    // character arrives.
+    // character (or a mouse report) arrives.
     bool waitingForKey;
     // A key that an operation's last window already read, handed back for
     // the main loop's next read; 0 for none.
     KeyCode pendingKey;
+    // The mouse report that came as KEY_MOUSE last.
+    struct Mouse {
+        ConsoleMouse event;   // MOUSE_LEFT ... MOUSE_WHEEL_DOWN
+        int row;              // the cell, 0-based on the whole screen
+        int column;
+        uint16_t shiftState;  // the modifiers the report names (Shift, Ctrl, Alt)
+    } mouse;
     // What is open over the main screen, cell by cell on the 80-column grid
     // of the top 25 rows, so that the redraw after a resize (or a child
     // program) can draw it again over the new main screen: the message area
@@ -127,7 +134,11 @@ void SaveKbd();
 void SetKbd();
 void RestoreKbd();
 void KbdFocus(int get);
+// GetKey passes mouse reports over: questions, fields and messages take
+// no clicks. GetKeyOrClick returns them as KEY_MOUSE (screenState.mouse
+// says what came), for the menus; so does Shifted, for the main loop.
 KeyCode GetKey();
+KeyCode GetKeyOrClick();
 // The next key when one has been typed, else 0 at once: for work that runs
 // long and lets the user stop it (shift reports are passed over).
 KeyCode PollKey();

@@ -173,7 +173,7 @@ int MemReadKey(ConsoleKey* key, bool wait) {
         *key = ConsoleKey{0, 0, 0, mem.lastShiftState};
         return 0;
     }
-    mem.lastShiftState = key->shiftState;
+    if (!(key->status & KEY_STATUS_MOUSE)) mem.lastShiftState = key->shiftState;
     return 0;
 }
 
@@ -312,6 +312,14 @@ void MemPushShift(uint16_t shiftState) {
 void MemPushResize(int columns, int rows) {
     mem.keys.push_back(ConsoleKey{0, RESIZE_MARK, 0, 0});
     mem.resizes.emplace_back(columns, rows);
+}
+
+void MemPushMouse(ConsoleMouse event, int row, int column, uint16_t shiftState) {
+    ConsoleKey key{0, 0, KEY_STATUS_MOUSE, shiftState};
+    key.mouse = event;
+    key.mouseRow = static_cast<uint16_t>(row);
+    key.mouseColumn = static_cast<uint16_t>(column);
+    mem.keys.push_back(key);
 }
 
 size_t MemPendingKeys() { return mem.keys.size(); }

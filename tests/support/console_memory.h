@@ -54,6 +54,9 @@ void MemPushShift(uint16_t shiftState);
 // scripted before and after it, as the terminal reports one while the
 // program waits for a key: the read returns a record with nothing typed.
 void MemPushResize(int columns, int rows);
+// A mouse report: the event at a cell (0-based), with the modifiers the
+// report names.
+void MemPushMouse(ConsoleMouse event, int row, int column, uint16_t shiftState = 0);
 size_t MemPendingKeys();
 // Waiting reads made on an empty queue; each was answered with Esc (0x011B),
 // so that a test that scripts too few keys ends instead of hanging.

@@ -1,11 +1,13 @@
 // The key decoder on recorded terminal byte sequences: legacy bytes, xterm
 // and VT sequences with modifiers, the kitty keyboard protocol's key and
-// modifier reports, and the lone-Esc timeout.
+// modifier reports, mouse reports, and the lone-Esc timeout; and the rule
+// that makes two left presses a double click.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "qenta/platform/term_keys.h"
+#include "qenta/platform/term_mouse.h"
 
 namespace {
 
@@ -16,10 +18,14 @@ struct DecodeCase {
     uint16_t code;        // scan << 8 | character (ignored for status 0)
     uint8_t status;       // KEY_STATUS_CHARACTER, KEY_STATUS_SHIFT_REPORT or 0
     uint16_t shiftState;
+    // A mouse report (status MOUSE): the event and its cell, 0-based.
+    ConsoleMouse mouse = MOUSE_NONE;
+    int row = 0, column = 0;
 };
 
 constexpr uint8_t CHAR = KEY_STATUS_CHARACTER;
 constexpr uint8_t SHIFT = KEY_STATUS_SHIFT_REPORT;
+constexpr uint8_t MOUSE = KEY_STATUS_MOUSE;
 
 const DecodeCase decodeCases[] = {
     // Plain bytes.
@@ -129,6 +135,24 @@ const DecodeCase decodeCases[] = {
     {"alt release with shift held", "\x1b[57443;4:3u", 12, 0, SHIFT, 0x02},
     {"caps lock on", "\x1b[57358;65u", 11, 0, SHIFT, 0x40},
     {"shift while caps lock on", "\x1b[57441;66u", 11, 0, SHIFT, 0x42},
+    // Mouse reports as xterm, tmux and kitty send them in the SGR form:
+    // button ; column ; row from 1, M a press and m a release.
+    {"sgr left press", "\x1b[<0;10;7M", 10, 0, MOUSE, 0, MOUSE_LEFT, 6, 9},
+    {"sgr left release", "\x1b[<0;10;7m", 10, 0, 0, 0},
+    {"sgr top left cell", "\x1b[<0;1;1M", 9, 0, MOUSE, 0, MOUSE_LEFT, 0, 0},
+    {"sgr wide terminal column", "\x1b[<0;250;60M", 12, 0, MOUSE, 0, MOUSE_LEFT, 59, 249},
+    {"sgr middle press", "\x1b[<1;4;3M", 9, 0, MOUSE, 0, MOUSE_MIDDLE, 2, 3},
+    {"sgr right press", "\x1b[<2;4;3M", 9, 0, MOUSE, 0, MOUSE_RIGHT, 2, 3},
+    {"sgr wheel up", "\x1b[<64;40;12M", 12, 0, MOUSE, 0, MOUSE_WHEEL_UP, 11, 39},
+    {"sgr wheel down", "\x1b[<65;40;12M", 12, 0, MOUSE, 0, MOUSE_WHEEL_DOWN, 11, 39},
+    {"sgr ctrl left press", "\x1b[<16;3;2M", 10, 0, MOUSE, 0x04, MOUSE_LEFT, 1, 2},
+    {"sgr alt wheel down", "\x1b[<73;3;2M", 10, 0, MOUSE, 0x08, MOUSE_WHEEL_DOWN, 1, 2},
+    {"sgr drag motion", "\x1b[<32;11;7M", 11, 0, 0, 0},
+    {"sgr wheel right", "\x1b[<67;11;7M", 11, 0, 0, 0},
+    // The older X10 form, each number + 32 in one byte; release is button 3.
+    {"x10 left press", "\x1b[M *'", 6, 0, MOUSE, 0, MOUSE_LEFT, 6, 9},
+    {"x10 release", "\x1b[M#*'", 6, 0, 0, 0},
+    {"x10 wheel down then a key", "\x1b[Ma!!q", 6, 0, MOUSE, 0, MOUSE_WHEEL_DOWN, 0, 0},
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
@@ -141,9 +165,15 @@ TEST_P(DecodeTest, RecordedSequence) {
     int taken = DecodeTermKey(bytes, static_cast<int>(c.bytes.size()), true, &key);
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(key.status, c.status);
-    if (c.status != 0) {
+    if (c.status == MOUSE) {
+        EXPECT_EQ(key.mouse, c.mouse);
+        EXPECT_EQ(key.mouseRow, c.row);
+        EXPECT_EQ(key.mouseColumn, c.column);
+        EXPECT_EQ(key.shiftState, c.shiftState) << std::hex << key.shiftState;
+    } else if (c.status != 0) {
         EXPECT_EQ(key.scan << 8 | key.character, c.code) << std::hex << (key.scan << 8 | key.character);
         EXPECT_EQ(key.shiftState, c.shiftState) << std::hex << key.shiftState;
+        EXPECT_EQ(key.mouse, MOUSE_NONE);
     }
 }
 
@@ -163,7 +193,8 @@ int Decode(const std::string& bytes, bool moreMayCome, ConsoleKey* key) {
 TEST(DecodeTermKey, IncompleteSequencesWaitThenStandAlone) {
     ConsoleKey key;
     // While more may come, a prefix is not a key.
-    for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;", "\x1b[1;2", "\x1bO", "\x1b[[", "\xc3"})
+    for (const char* prefix :
+         {"\x1b", "\x1b[", "\x1b[1;", "\x1b[1;2", "\x1bO", "\x1b[[", "\xc3", "\x1b[<0;10", "\x1b[M *"})
         EXPECT_EQ(Decode(prefix, true, &key), 0) << prefix + 1;
 
     // After the timeout: a lone Esc is the Esc key.
@@ -264,6 +295,26 @@ TEST(DecodeTermKey, TwoEscKeysAreTwoKeys) {
     ConsoleKey key;
     EXPECT_EQ(Decode("\x1b\x1b", true, &key), 1);
     EXPECT_EQ(key.scan << 8 | key.character, 0x011B);
+}
+
+TEST(IsDoubleClick, TwoQuickPressesOnOneCellAndNoThird) {
+    struct Press {
+        int64_t timeMs;
+        int row, column;
+        bool isDouble;
+    } presses[] = {
+        {1000, 5, 9, false},
+        {1300, 5, 9, true},                       // within the interval, same cell
+        {1350, 5, 9, false},                      // a third press starts anew
+        {1350 + DOUBLE_CLICK_MS, 5, 9, true},     // at the limit still
+        {2000, 5, 10, false},                     // another cell
+        {2100, 6, 10, false},                     // another row
+        {2101 + DOUBLE_CLICK_MS, 6, 10, false},   // too late
+        {2000, 6, 10, false},                     // a clock that went back
+    };
+    MouseClickRecord last = {};
+    for (const Press& press : presses)
+        EXPECT_EQ(IsDoubleClick(&last, press.timeMs, press.row, press.column), press.isDouble) << press.timeMs;
 }
 
 TEST(ScanTermReplies, FindsTheKittyAnswerBeforeTheDeviceAttributes) {
