@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "qenta/app/command_interpreter.h"
+#include "qenta/app/list_search.h"
 #include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
@@ -155,6 +156,7 @@ bool OtherKey(KeyCode key) {
         NextMode();
         return false;
     }
+    if (SearchKey(key, DrawBar)) return false;
     return CommandKey(key);
 }
 
@@ -192,7 +194,7 @@ SelectionResult SelectionStep() {
         RedrawList(0, 1);
     } else if (character == '\r') {
         return SELECTION_FINISHED;
-    } else {
+    } else if (!SearchKey(key, DrawSelectionBox)) {
         if (letter == 'T') listDisplay.markMode = MARK_TOGGLE;
         if (letter == 'M') listDisplay.markMode = MARK_MARK;
         if (letter == 'U') listDisplay.markMode = MARK_UNMARK;

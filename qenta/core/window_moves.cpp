@@ -77,3 +77,20 @@ void PageDownCommand(char*) {
     if (fileList.cursorLine >= fileList.lineCount - 1) ScrollBeep();
     PageMove(PageLines());
 }
+
+void PlaceCursorOn(int line) {
+    FileList& list = fileList;
+    if (ListEmpty() || line < 0 || line >= list.lineCount) return;
+    bool inView = line >= list.topLine && line <= list.bottomLine;
+    // With CENTERSCROLL the one-line moves keep the cursor on the middle
+    // row; a cursor put elsewhere would break what they rely on.
+    if (!inView || options.CENTERSCROLL == 'Y') {
+        int top = line - list.windowSpan / 2;
+        int highest = list.lineCount - 1 - list.windowSpan;
+        if (top > highest) top = highest;
+        if (top < 0) top = 0;
+        list.topLine = top;
+        list.bottomLine = top + list.windowSpan;
+    }
+    list.cursorLine = line;
+}

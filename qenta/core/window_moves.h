@@ -14,3 +14,9 @@ void TopCommand(char* argument);
 void BottomCommand(char* argument);
 void PageUpCommand(char* argument);
 void PageDownCommand(char* argument);
+
+// Puts the cursor on line (of the display order). The window moves only
+// when the line is out of it, and then, or always with CENTERSCROLL 'Y',
+// so that the line stands on the middle row as far as the ends of the
+// list allow. The caller redraws.
+void PlaceCursorOn(int line);

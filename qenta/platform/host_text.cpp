@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 
 HostText hostText = {.utf8 = false};
 
@@ -150,4 +151,48 @@ int HostTextTail(const char* text, int length, int width) {
         offset += unit.bytes;
     }
     return offset;
+}
+
+namespace {
+
+// The longest text compared; host names are far shorter.
+constexpr int FOLD_MAX = 1024;
+// A byte that is no character folds to a value above every code point.
+constexpr uint32_t FOLD_BYTE = 0x110000;
+
+// text as lower-case characters into out; the count.
+int FoldCase(const char* text, uint32_t* out) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    int length = static_cast<int>(strnlen(text, FOLD_MAX)), count = 0;
+    for (int at = 0; at < length;) {
+        uint32_t codePoint = bytes[at];
+        int taken = 1;
+        if (codePoint >= 0x80) {
+            taken = hostText.utf8 ? DecodeSequence(bytes + at, length - at, &codePoint) : 0;
+            if (taken == 0) {
+                codePoint = FOLD_BYTE + bytes[at];
+                taken = 1;
+            } else {
+                codePoint = static_cast<uint32_t>(towlower(static_cast<wint_t>(codePoint)));
+            }
+        } else if (codePoint >= 'A' && codePoint <= 'Z') {
+            codePoint += 'a' - 'A';
+        }
+        out[count++] = codePoint;
+        at += taken;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool HostTextContains(const char* text, const char* part) {
+    static uint32_t haystack[FOLD_MAX], needle[FOLD_MAX];
+    int textCount = FoldCase(text, haystack), partCount = FoldCase(part, needle);
+    for (int start = 0; start + partCount <= textCount; start++) {
+        int i = 0;
+        while (i < partCount && haystack[start + i] == needle[i]) i++;
+        if (i == partCount) return true;
+    }
+    return false;
 }

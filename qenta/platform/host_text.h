@@ -44,3 +44,9 @@ int HostTextTail(const char* text, int length, int width);
 // The length of a text that was cut from a longer name at a byte count,
 // without the start of a character that the cut left incomplete at its end.
 int HostTextWhole(const char* text, int length);
+
+// Whether part occurs in text (both NUL-terminated) without regard to
+// letter case: ASCII letters always, under a UTF-8 locale also every
+// character that the C library gives a lower case; a byte that is no
+// character compares as itself. An empty part occurs everywhere.
+bool HostTextContains(const char* text, const char* part);

@@ -269,8 +269,8 @@ static int FinishText() {
     return end;
 }
 
-int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
-              int cursorOffset) {
+static int EditLine(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
+                    int cursorOffset, const LineWatch* watch) {
     if (fieldLength < 0) fieldLength = 0;
     if (cursorOffset < 0) cursorOffset = 0;
     if (cursorOffset > fieldLength) cursorOffset = fieldLength;
@@ -281,12 +281,25 @@ int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t at
         // The cursor stands on the cell of the character at its offset.
         SetCursor(editor.start + HostTextCells(editor.buffer, editor.offset), CursorShape(), 0, 0);
         KeyCode key = GetKey();
+        if (watch != nullptr) key = watch->filterKey(key, editor.buffer);
+        if (key == 0) continue;
         if (KeyChar(key) == '\r') break;
         HandleKey(key);
         if (editor.escaped) return -1;
+        if (watch != nullptr) watch->changed(editor.buffer);
     }
     int result = FinishText();
     HideCursor();
     if (editor.modified && result >= 1) HistoryAdd(editor.buffer);
     return result;
+}
+
+int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
+              int cursorOffset) {
+    return EditLine(buffer, fieldLength, fieldStart, attribute, cursorOffset, nullptr);
+}
+
+int WatchedLineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
+                     int cursorOffset, const LineWatch& watch) {
+    return EditLine(buffer, fieldLength, fieldStart, attribute, cursorOffset, &watch);
 }

@@ -38,6 +38,17 @@ int Prompt(char* answer, const char* title, int length, int upcase);
 int Prompt(char* answer, const NamedText& title, int length, int upcase);
 int LineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
               int cursorOffset);
+// A line field that follows its own text as it is typed (the search
+// field): filterKey sees every key first and gives back the key the editor
+// is to handle, 0 when it took the key itself; changed is called with the
+// field's text after every key the editor handled (Enter and Esc end the
+// field first). Otherwise LineInput.
+struct LineWatch {
+    KeyCode (*filterKey)(KeyCode key, const char* field);
+    void (*changed)(const char* field);
+};
+int WatchedLineInput(char* buffer, int fieldLength, CellPosition fieldStart, uint8_t attribute,
+                     int cursorOffset, const LineWatch& watch);
 
 void HistoryAdd(const char* text);
 void HistoryDelete(int offset);

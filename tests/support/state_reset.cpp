@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qenta/app/command_interpreter.h"
+#include "qenta/app/list_search.h"
 #include "qenta/app/main_loop.h"
 #include "qenta/app/startup.h"
 #include "qenta/base/memory.h"
@@ -42,6 +43,7 @@ struct GlobalSnapshot {
     FsServiceState fsService;
     ListDisplay listDisplay;
     MainLoopState mainLoop;
+    ListSearchState listSearch;
     SortState sortState;
     CommandState commandState;
     MessageState messageState;
@@ -69,6 +71,7 @@ void SnapshotGlobalState() {
     snapshot.fsService = fsService;
     snapshot.listDisplay = listDisplay;
     snapshot.mainLoop = mainLoop;
+    snapshot.listSearch = listSearch;
     snapshot.sortState = sortState;
     snapshot.commandState = commandState;
     snapshot.messageState = messageState;
@@ -105,6 +108,7 @@ void ResetGlobalState() {
     listDisplay.rowTexts = rowTexts;
     listDisplay.slotCount = slotCount;
     mainLoop = snapshot.mainLoop;
+    listSearch = snapshot.listSearch;
     sortState = snapshot.sortState;
     commandState = snapshot.commandState;
     messageState = snapshot.messageState;

@@ -52,6 +52,11 @@ protected:
             char* pathSlot = nullptr;
             ASSERT_TRUE(AddEntry("C:\\NUM", &record, &pathSlot));
         }
+        ShowNewList();
+    }
+
+    // The lines just added, the window at the top, the screen drawn.
+    void ShowNewList() {
         fileList.windowSpan = ComputeWindowSpan(fileList.lineCount);
         ResetView();
         DrawMenuBar(menuBarButtons, MENU_BAR_BUTTON_COUNT);
