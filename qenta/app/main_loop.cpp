@@ -8,6 +8,7 @@
 
 #include "qenta/app/command_interpreter.h"
 #include "qenta/app/list_search.h"
+#include "qenta/app/mouse_keys.h"
 #include "qenta/app/startup.h"
 #include "qenta/config/options_block.h"
 #include "qenta/core/file_list.h"
@@ -174,6 +175,7 @@ enum SelectionResult { SELECTION_GOES_ON, SELECTION_FINISHED, SELECTION_ABANDONE
 
 SelectionResult SelectionStep() {
     KeyCode key = TranslateKey(WaitKey());
+    if (key == KEY_MOUSE) key = MouseKey(MOUSE_SELECTION);
     if (HandleListKey(key)) {
         // The reload's title took the rows of the step's instructions.
         if (key == KEY_CTRL_R) DrawSelectionBox();
@@ -281,6 +283,7 @@ void SelectCommand(char*) { SelectFiles(); }
 
 bool DispatchKey(KeyCode key) {
     bool leave = false;
+    if (key == KEY_MOUSE) key = MouseKey(MOUSE_MAIN_SCREEN);
     if (key != 0 && !HandleListKey(key)) leave = OtherKey(key);
     if (!leave && mainLoop.redrawBarPending) {
         DrawBar();

@@ -168,7 +168,7 @@ void LeaveFullScreen(TermMode next) {
         ResetMetaEscape();
         ResetCursorStyle();
         OutputLeave();
-        TermMouseOff();
+        if (const char* sequence = TermMouseOff()) WriteRaw(sequence);
         curs_set(1);
         endwin();
         term.sentVisibility = -1;
@@ -489,7 +489,7 @@ bool EnterFullScreen() {
     term.mode = TERM_FULL;
     term.sentVisibility = -1;
     term.sentStyle = -1;
-    TermMouseOn();
+    if (const char* sequence = TermMouseOn()) WriteRaw(sequence);
     // ncurses paints the screen it takes whole; from then on only the
     // changes go out (term_output.h).
     wrefresh(stdscr);

@@ -51,20 +51,20 @@ int64_t NowMs() {
 
 }  // namespace
 
-void TermMouseOn() {
-    if (mouseState.on || MouseRefused()) return;
-    if (mousemask(REPORTED, nullptr) == 0) return;  // no mouse on this terminal
+const char* TermMouseOn() {
+    if (mouseState.on || MouseRefused()) return nullptr;
+    if (mousemask(REPORTED, nullptr) == 0) return nullptr;  // no mouse on this terminal
     mouseState.on = true;
     mouseState.sgrSent = !RequestHasSgr();
-    if (mouseState.sgrSent) putp(SGR_ON);
+    return mouseState.sgrSent ? SGR_ON : nullptr;
 }
 
-void TermMouseOff() {
-    if (!mouseState.on) return;
-    if (mouseState.sgrSent) putp(SGR_OFF);
+const char* TermMouseOff() {
+    if (!mouseState.on) return nullptr;
     mousemask(0, nullptr);
     mouseState.on = false;
     mouseState.last.any = false;
+    return mouseState.sgrSent ? SGR_OFF : nullptr;
 }
 
 void TermMouseClick(ConsoleKey* key) {

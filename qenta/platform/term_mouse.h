@@ -13,9 +13,14 @@
 
 // Asks the terminal for mouse reports (again after the full screen was
 // left); nothing with NO_MOUSE set or where the terminal has no mouse.
-void TermMouseOn();
-// Gives the terminal its own mouse handling back; safe to call when off.
-void TermMouseOff();
+// ncurses sends its request at once; the caller writes the sequence
+// returned (the SGR mode, when the request lacks it; null for none)
+// straight after it, not into ncurses' buffer, where it would wait for
+// the next update.
+const char* TermMouseOn();
+// Gives the terminal its own mouse handling back (the caller writes the
+// sequence returned as well); safe to call when off.
+const char* TermMouseOff();
 // A left press within this many milliseconds of the last one, on its cell,
 // is a double click.
 constexpr int DOUBLE_CLICK_MS = 400;

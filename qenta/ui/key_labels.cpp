@@ -6,8 +6,7 @@
 #include "qenta/config/options_block.h"
 #include "qenta/ui/screen.h"
 
-// Label line pairs in the options block: plain, Shift, Ctrl, Alt.
-static int LabelPair(int shift) {
+int LabelPair(int shift) {
     if (shift & 0x03) return 1;
     if (shift & 0x04) return 2;
     if (shift & 0x08) return 3;

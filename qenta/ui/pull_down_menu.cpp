@@ -1,6 +1,6 @@
 // The pull-down menu: a framed vertical list of items with the highlighted
-// item's description on row 2, chosen by the cursor keys, Enter or the hot
-// letter; and the same choice made without a screen from a command's first
+// item's description on row 2, chosen by the cursor keys, Enter, the hot
+// letter or a click (a click outside leaves it); and the same choice made without a screen from a command's first
 // word. Leaves its frame on the screen; the caller redraws what lies below.
 #include <cstring>
 
@@ -69,6 +69,28 @@ static bool IsLeftOrRight(KeyCode key) {
     return key == KEY_LEFT || key == KEY_GREY_LEFT || key == KEY_RIGHT || key == KEY_GREY_RIGHT;
 }
 
+// What a left click chose: an item's position, CLICK_OUTSIDE for a cell
+// outside the frame, CLICK_NOTHING on the frame itself or for any other
+// report (the second press of a double click among them: the first one
+// has chosen already).
+constexpr int CLICK_NOTHING = -2, CLICK_OUTSIDE = -1;
+
+static int MenuClick() {
+    const ScreenState::Mouse& mouse = screenState.mouse;
+    if (mouse.event != MOUSE_LEFT) return CLICK_NOTHING;
+    int row = mouse.row - pullDown.top, column = mouse.column - pullDown.left;
+    if (row < 0 || row > pullDown.count + 1 || column < 0 || column > pullDown.width + 1) return CLICK_OUTSIDE;
+    if (row == 0 || row == pullDown.count + 1 || column == 0 || column == pullDown.width + 1) return CLICK_NOTHING;
+    return row - 1;
+}
+
+// The highlight moves to the chosen item, which the menu returns.
+static int ChooseItem(int current, int chosen) {
+    DrawItemLabel(current, Attr(MENUBUTTON));
+    DrawItemLabel(chosen, Attr(MENUACTIVE));
+    return chosen;
+}
+
 static int ShowPullDown(CellPosition position, const int32_t* menu, int arrows) {
     pullDown.menu = menu;
     pullDown.count = menu[0];
@@ -80,7 +102,13 @@ static int ShowPullDown(CellPosition position, const int32_t* menu, int arrows) 
     for (;;) {
         HighlightItem(current);
         ScreenFlush();
-        KeyCode key = GetKey();
+        KeyCode key = GetKeyOrClick();
+        if (key == KEY_MOUSE) {
+            int clicked = MenuClick();
+            if (clicked == CLICK_OUTSIDE) return -1;
+            if (clicked >= 0) return ChooseItem(current, clicked);
+            continue;
+        }
         int shown = current;
         char character = static_cast<char>(KeyChar(key));
         if (character == '\r') return current;
@@ -95,11 +123,7 @@ static int ShowPullDown(CellPosition position, const int32_t* menu, int arrows) 
         } else {
             char letter = UpperCase(character);
             int found = letter >= 'A' && letter <= 'Z' ? ItemByLetter(letter) : -1;
-            if (found >= 0) {
-                DrawItemLabel(current, Attr(MENUBUTTON));
-                DrawItemLabel(found, Attr(MENUACTIVE));
-                return found;
-            }
+            if (found >= 0) return ChooseItem(current, found);
             ErrorBeep();
         }
         DrawItemLabel(shown, Attr(MENUBUTTON));

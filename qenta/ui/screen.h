@@ -163,6 +163,9 @@ void TakeResize();
 // The two function-key label lines for the shift state's labels: plain,
 // Shift (either shift bit), Ctrl or Alt.
 void ShowLabels(int shift);
+// The pair of label lines that shift state shows: 0 plain, 1 Shift, 2 Ctrl,
+// 3 Alt (the options block keeps them in this order).
+int LabelPair(int shift);
 // Around a menu or window drawn over the list: what it draws is kept for the
 // redraw after a resize until it closes.
 void OpenOverlay();
