@@ -296,6 +296,27 @@ TEST_F(ListSearch, TheViewFollowsTheCursor) {
     EXPECT_EQ(20 - fileList.windowSpan / 2, fileList.topLine);
 }
 
+// The terminal grows as the field opens: the field and its count stand
+// over the new screen, and the view follows in the longer window.
+TEST_F(ListSearch, TheFieldWorksOnAResizedScreen) {
+    NewList(100);
+    MemConsoleResize(120, 40);
+    MemConsoleSignalResize();
+    Type("095");
+    MemPushKey(KEY_ENTER);
+    Search();
+    EXPECT_EQ(120, video.columns);
+    EXPECT_EQ(95, fileList.cursorLine);
+    // 32 window rows; near the end the window stops at the last line.
+    EXPECT_EQ(31, fileList.windowSpan);
+    EXPECT_EQ(68, fileList.topLine);
+    EXPECT_EQ(Attr(BANNER), MemCell(LIST_FIRST_ROW + 27, 100).attribute);
+    EXPECT_EQ("Line= 96", MemRowText(37, 0, 8));
+    const std::string& atEnter = MemKeyScreens().back();
+    EXPECT_EQ("Find: 095", atEnter.substr(2 * 121 + 2, 9));
+    EXPECT_EQ("1 of 1", atEnter.substr(2 * 121 + 60, 6));
+}
+
 TEST(NameMatchesSearch, PartsAnyCaseAndWildCards) {
     struct Case {
         const char* name;
