@@ -8,7 +8,6 @@
 // do). Enter keeps the cursor where it is, Esc puts it back.
 #include "qenta/app/list_search.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qenta/core/file_list.h"
@@ -16,6 +15,7 @@
 #include "qenta/core/window_moves.h"
 #include "qenta/platform/host_find.h"
 #include "qenta/platform/host_text.h"
+#include "qenta/platform/text_format.h"
 #include "qenta/ui/message.h"
 #include "qenta/ui/screen.h"
 
@@ -58,7 +58,7 @@ void GoToLine(int line) {
 void ShowCount(const char* text, bool found) {
     char count[COUNT_WIDTH + 1] = "";
     if (!found) {
-        snprintf(count, sizeof count, "%s", NO_MATCH);
+        FormatText(count, sizeof count, "%s", NO_MATCH);
     } else if (text[0] != 0) {
         int index = 0, total = 0;
         for (int line = 0; line < fileList.lineCount; line++) {
@@ -66,7 +66,7 @@ void ShowCount(const char* text, bool found) {
             total++;
             if (line <= fileList.cursorLine) index = total;
         }
-        snprintf(count, sizeof count, "%d of %d", index, total);
+        FormatText(count, sizeof count, "%d of %d", index, total);
     }
     WritePadded(count, COUNT_WIDTH, Attr(INPUT), Pos(2, COUNT_COLUMN));
 }

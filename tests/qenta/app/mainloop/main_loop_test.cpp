@@ -13,24 +13,11 @@
 
 namespace {
 
-std::string operations;  // "button:variant[argument]" per operation call
-
-template <int Button>
-void RecordOperation(int variant, char* argument) {
-    operations += std::to_string(Button) + ":" + std::to_string(variant) + "[" + argument + "] ";
-}
-
 class MainLoopKeys : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        operations.clear();
-        menuBarButtons[0].handler = RecordOperation<0>;
-        menuBarButtons[1].handler = RecordOperation<1>;
-        menuBarButtons[2].handler = RecordOperation<2>;
-        menuBarButtons[3].handler = RecordOperation<3>;
-        menuBarButtons[4].handler = RecordOperation<4>;
-        menuBarButtons[5].handler = RecordOperation<5>;
+        RecordButtonOperations();
     }
     // The scripted keys all read, and none asked for beyond them.
     static void ExpectKeysUsed() {

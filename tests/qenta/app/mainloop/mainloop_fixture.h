@@ -29,6 +29,25 @@ inline const OptionOverride MAIN_LOOP_OPTIONS[] = {
     {&OptionsBlock::LISTCHECK, 'N'},    {&OptionsBlock::WINDOW, 'A'},
 };
 
+// The operations the buttons ran: "button:variant[argument] " per call.
+inline std::string operations;
+
+template <int Button>
+void RecordOperation(int variant, char* argument) {
+    operations += std::to_string(Button) + ":" + std::to_string(variant) + "[" + argument + "] ";
+}
+
+// The six operations of the bar record their calls instead of running.
+inline void RecordButtonOperations() {
+    operations.clear();
+    menuBarButtons[0].handler = RecordOperation<0>;
+    menuBarButtons[1].handler = RecordOperation<1>;
+    menuBarButtons[2].handler = RecordOperation<2>;
+    menuBarButtons[3].handler = RecordOperation<3>;
+    menuBarButtons[4].handler = RecordOperation<4>;
+    menuBarButtons[5].handler = RecordOperation<5>;
+}
+
 class MainLoopTest : public QentaTest {
 protected:
     MainLoopTest() : QentaTest({.options = MAIN_LOOP_OPTIONS}) {}

@@ -10,21 +10,11 @@
 
 namespace {
 
-std::string operations;  // "button:variant " per operation call
-
-template <int Button>
-void RecordOperation(int variant, char*) {
-    operations += std::to_string(Button) + ":" + std::to_string(variant) + " ";
-}
-
 class MouseKeys : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        operations.clear();
-        menuBarButtons[0].handler = RecordOperation<0>;
-        menuBarButtons[1].handler = RecordOperation<1>;
-        menuBarButtons[2].handler = RecordOperation<2>;
+        RecordButtonOperations();
     }
 
     // Reads what was scripted as the main loop does; true when it left.
@@ -135,7 +125,7 @@ TEST_F(MouseKeys, AClickOnAButtonOpensItsMenuAndOneOnAnItemChoosesIt) {
     Keys({KEY_SPACE, KEY_ENTER});
     EXPECT_FALSE(Dispatch());
     EXPECT_EQ(ERASE_BUTTON, mainLoop.currentButton);
-    EXPECT_EQ("1:1 ", operations);
+    EXPECT_EQ("1:1[] ", operations);
     // The blank after a label is the button's too: Move, then a click on
     // the menu's frame (nothing) and on its first item.
     operations.clear();
@@ -146,7 +136,7 @@ TEST_F(MouseKeys, AClickOnAButtonOpensItsMenuAndOneOnAnItemChoosesIt) {
     Keys({KEY_ENTER});
     EXPECT_FALSE(Dispatch());
     EXPECT_EQ(MOVE_BUTTON, mainLoop.currentButton);
-    EXPECT_EQ("2:0 ", operations);
+    EXPECT_EQ("2:0[] ", operations);
     EXPECT_TRUE(MemBeeps().empty());
 }
 
