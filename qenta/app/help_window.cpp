@@ -1,5 +1,5 @@
 // The help window that F1 opens while its slot is blank: the keys of the
-// file list, the marking modes, the buttons with the words that run them,
+// file list, the search and the mouse, the marking modes, the buttons with the words that run them,
 // and the function-key slots as this copy of the program has them (a
 // profile changes them). Drawn over the top 25 rows of the 80-column grid;
 // the caller redraws the screen once a key has closed it.
@@ -23,6 +23,8 @@ const char* const keyLines[] = {
     "Cursor keys, Home, End, PgUp, PgDn move    Space marks the line by the mode",
     "Shift+Up/Down marks the lines passed    Shift+Left/Right changes the mode",
     "Esc asks to exit    Q quits    Alt+letter runs its command    F1 this help",
+    "/ finds a line by a part of its name or a wild card; then n and N go on",
+    "Mouse: click a line, button, menu item or label; double click toggles a mark",
     "Marking modes: Toggle marks or unmarks, Mark marks, Unmark unmarks; while",
     "files are selected T, M and U choose one, Enter goes on and Esc gives up.",
     "Dot files (.bashrc) are listed by a pattern that begins with a dot: .* .bash*",
@@ -93,13 +95,11 @@ void ShowHelpWindow() {
     char words[INNER_WIDTH + 1];
     CommandWords(words, sizeof words);
     Line(row++, words, attribute);
-    Line(row++, "", attribute);
     char heading[INNER_WIDTH + 1];
     FormatText(heading, sizeof heading, "%-4s%-*s%-*s%-*s%s", "Key", SLOT_WIDTH + 1, "plain",
                SLOT_WIDTH + 1, "Shift", SLOT_WIDTH + 1, "Ctrl", "Alt");
     Line(row++, heading, attribute);
     for (int key = 0; key < 10; key++) SlotRow(row++, key, attribute);
-    Line(row++, "", attribute);
     Line(row++, "Press any key to close.", attribute);
     DrawBox(0, 0, BOX_BOTTOM, 79, attribute);
     GetKey();

@@ -25,6 +25,8 @@ TEST_F(HelpWindow, ListsKeysModesButtonsAndTheSlotsAsSet) {
     EXPECT_NE(-1, RowStarting("Marking modes: Toggle marks or unmarks, Mark marks, Unmark unmarks"));
     EXPECT_NE(-1, RowStarting("Dot files (.bashrc) are listed by a pattern that begins with a dot: .* .bash*"));
     EXPECT_NE(-1, RowStarting("Commands: COPY ERASE MOVE ATTRIBUTE RENAME SUBCOPY QUIT"));
+    EXPECT_NE(-1, RowStarting("/ finds a line by a part of its name or a wild card; then n and N go on"));
+    EXPECT_NE(-1, RowStarting("Mouse: click a line, button, menu item or label; double click toggles"));
     EXPECT_NE(-1, RowStarting("Press any key to close."));
     // The slot table: plain, Shift, Ctrl and Alt in columns of 19, the Alt
     // column ending at the frame.
