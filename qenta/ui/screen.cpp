@@ -426,7 +426,10 @@ void ShiftCheck() {
     int rc = console->readKey(&key, false);
     if (rc != 0 && rc != 1) FatalError(rc, "Error in ShiftCheck (KbdCharIn) rc = %d\n", rc);
     if (rc == 0) NoteRecord(key);
-    screenState.shiftMode = ShiftModeOf(key.shiftState);
+    // A mouse report there is dropped with its modifiers: the locks it
+    // does not tell of stay as the last key left them.
+    bool mouse = rc == 0 && (key.status & KEY_STATUS_MOUSE);
+    screenState.shiftMode = ShiftModeOf(mouse ? screenState.lastShiftState : key.shiftState);
     ShowLabels(screenState.shiftMode);
 }
 
