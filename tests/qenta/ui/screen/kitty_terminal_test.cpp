@@ -4,7 +4,8 @@
 // queries on the master side and watches the flags being pushed when the
 // full screen is taken and popped on every way out (exit, fatal error,
 // signal, crash, stop from outside, child program); also what a key flush
-// keeps and how long the rest of a key's sequence is awaited.
+// keeps, how long the rest of a key's sequence is awaited, and the mouse
+// reports asked for and given back.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -42,7 +43,9 @@ bool StillWaiting(std::chrono::steady_clock::time_point start) {
     return std::chrono::steady_clock::now() - start < std::chrono::seconds(30);
 }
 
-enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY, FLUSH_AFTER_SHIFT };
+enum Scenario {
+    EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_THEN_KEY, FLUSH_AFTER_SHIFT, CLICK_THEN_EXIT
+};
 
 // The drawing side: takes the terminal, then does what the scenario says.
 [[noreturn]] void RunBackend(Scenario scenario) {
@@ -77,6 +80,13 @@ enum Scenario { EXIT_AFTER_KEY, FATAL_AFTER_KEY, WAIT_FOR_SIGNAL, CHILD_PROGRAM_
         FlushKbd();
         ShiftCheck();
         exit(screenState.shiftMode);
+    }
+    if (scenario == CLICK_THEN_EXIT) {
+        // The cell of a left click as the exit code, 255 for anything else.
+        KeyCode key = GetKeyOrClick();
+        const ScreenState::Mouse& mouse = screenState.mouse;
+        bool click = key == KEY_MOUSE && mouse.event == MOUSE_LEFT;
+        exit(click ? mouse.row * 16 + mouse.column : 255);
     }
     KeyCode key = GetKey();
     if (scenario == FATAL_AFTER_KEY) FatalError(7, "Error in GetKey (KbdCharIn) rc = %d\n", 7);
@@ -241,6 +251,33 @@ TEST_F(KittyTerminal, AFlushDropsKeysButKeepsTheShiftStateTheyReport) {
         close(master);
         master = -1;
     }
+}
+
+// xterm's terminfo entry names the SGR form in its request, which ncurses
+// sends when the screen is taken and takes back at the end; a click then
+// arrives with its cell. With NO_MOUSE nothing is asked for.
+TEST_F(KittyTerminal, TheMouseIsAskedForGivenBackAndClicksArriveWithTheirCell) {
+    const std::string on = "\x1b[?1006;1000h", off = "\x1b[?1006;1000l";
+    Start(CLICK_THEN_EXIT);
+    EXPECT_NE(output.find(on), std::string::npos) << Shown();
+    Send("\x1b[<0;4;3M\x1b[<0;4;3m");
+    int status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2 * 16 + 3);
+    EXPECT_NE(output.find(off, output.find(on)), std::string::npos) << Shown();
+
+    close(master);
+    master = -1;
+    output.clear();
+    from = 0;
+    setenv("NO_MOUSE", "1", 1);
+    Start(CLICK_THEN_EXIT);
+    unsetenv("NO_MOUSE");
+    Send("q");
+    status = Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_EQ(output.find("1000h"), std::string::npos) << Shown();
 }
 
 TEST_F(KittyTerminal, ESCDELAYSetsHowLongTheRestOfASequenceIsAwaited) {
