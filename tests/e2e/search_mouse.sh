@@ -6,7 +6,8 @@
 # clicks sent as the terminal's SGR bytes put the cursor on a row, open a
 # button's menu and close it, and run a label's slot; the same after the
 # terminal grew to 120 x 40; and with NO_MOUSE the terminal is asked for no
-# mouse reports. Every key waits for the screen it brings.
+# mouse reports. Each key goes once the program waits for one and is
+# followed by a bounded wait for the screen it brings.
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
 
@@ -18,13 +19,19 @@ source "$(dirname "$0")/lib/tmux_session.sh"
 mkdir "$work/list"
 for i in $(seq -w 1 200); do : > "$work/list/item$i.dat"; done
 
-# A key (tmux's name) or, with -l, text as typed; then the text it brings.
-send() { tmx send-keys "$1"; wait_for "$2"; }
-send_text() { tmx send-keys -l -- "$1"; wait_for "$2"; }
-# A left click at a cell (0-based), sent as the terminal sends it: the SGR
-# press and release, columns and rows counted from 1.
+# A key (tmux's name), or text typed a character at a time, once the
+# program waits for it; then the text it brings.
+send() { press "$1" wait_for "$2"; }
+send_text() {
+    type_text "$1"
+    wait_for "$2"
+}
+# A left click at a cell (0-based), sent as the terminal sends it once the
+# program waits: the SGR press and release, columns and rows from 1.
 click() {  # row, column, the text it brings
-    tmx send-keys -l -- $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"$'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
+    local at="$(($2 + 1));$(($1 + 1))"
+    wait_key_read
+    tmx send-keys -l -- $'\e'"[<0;${at}M"$'\e'"[<0;${at}m"
     wait_for "$3"
 }
 footer_line() { wait_at "$1" 0 "$2"; }  # row of the footer, "Line= n "
@@ -99,7 +106,8 @@ send q "EXIT=0"
 # no key (the bytes of a report are still taken whole).
 tmx resize-window -x 80 -y 25
 wait_tty_size 80 25
-tmx send-keys "clear; env QENTA_DRIVES='C=$work' NO_MOUSE=1 '$QENTA_BIN' '$work/list' /SFA; echo EXIT2=\$?" Enter
+new_keywait
+tmx send-keys "clear; env QENTA_DRIVES='C=$work' $KEYWAIT_WORD NO_MOUSE=1 '$QENTA_BIN' '$work/list' /SFA; echo EXIT2=\$?" Enter
 wait_for "Files= 200"
 [ "$(tmx display -p '#{mouse_any_flag}')" = 0 ] || fail "NO_MOUSE still asked for mouse reports"
 send q "EXIT2=0"
