@@ -49,6 +49,14 @@ TEST_F(MouseKeys, AClickOnALinePutsTheCursorThere) {
     EXPECT_EQ(15 - fileList.windowSpan / 2, fileList.topLine);
     EXPECT_EQ(Attr(BANNER), MemCell(LIST_FIRST_ROW + 8, 1).attribute);
     EXPECT_TRUE(MemBeeps().empty());
+    // The one-line moves after it draw what a whole redraw would.
+    for (KeyCode key : {KEY_DOWN, KEY_DOWN, KEY_UP}) {
+        EXPECT_FALSE(DispatchKey(key));
+        std::string stepped = Screen();
+        RedrawList(0, 1);
+        EXPECT_EQ(stepped, Screen());
+    }
+    EXPECT_EQ(16, fileList.cursorLine);
 }
 
 // Below the last line, on the header, the footer, the frame of the bar and
