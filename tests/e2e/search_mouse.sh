@@ -3,8 +3,9 @@
 # files sorted by name, / with a part of a name moves the cursor as each
 # character comes (the footer's Line= tells where), Down and Up step through
 # the matches, Esc puts the cursor back, Enter keeps it, n and N go on;
-# clicks sent as the terminal's SGR bytes put the cursor on a row, open a
-# button's menu and close it, and run a label's slot; the same after the
+# clicks sent as the terminal's SGR bytes put the cursor on a row, mark it
+# with a double click, open a button's menu and close it, and run a
+# label's slot; the same after the
 # terminal grew to 120 x 40; and with NO_MOUSE the terminal is asked for no
 # mouse reports. Each key goes once the program waits for one and is
 # followed by a bounded wait for the screen it brings.
@@ -78,12 +79,18 @@ send N "Line= 160 "
 send Home "Line= 1 "
 click 8 30 "Line= 4 "
 wait_at 8 1 "item003"
+# Two presses in one burst on one cell are a double click: the line's mark
+# toggles, as Space does.
+wait_key_read
+tmx send-keys -l -- $'\e[<0;31;10M\e[<0;31;10m\e[<0;31;10M\e[<0;31;10m'
+wait_for "M= 1 "
+footer_line 22 "Line= 5 "
 # The Erase button (its label from column 14) opens its menu; a click on
 # the list closes it without a choice, and leaves the cursor where it was.
 click 1 15 "Secure"
 click 12 50 "Erase marked files"
 wait_gone "Secure"
-footer_line 22 "Line= 4 "
+footer_line 22 "Line= 5 "
 # The F4 label (MARK) opens the MARK menu; Esc closes it.
 click 23 50 "Mark all"
 send Escape "Erase marked files"
