@@ -134,13 +134,14 @@ protected:
         return std::string::npos;
     }
 
-    // What arrives on the master side within 20 ms.
-    void ReadSome() {
+    // What arrives on the master side within 20 ms; false when nothing did.
+    bool ReadSome() {
         pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) return;
+        if (poll(&p, 1, 20) <= 0) return false;
         char buffer[4096];
         ssize_t got = read(master, buffer, sizeof buffer);
         if (got > 0) output.append(buffer, got);
+        return got > 0;
     }
 
     // Waits until the backend has read everything sent to it: the
@@ -163,7 +164,12 @@ protected:
     int Wait() {
         int status = 0;
         for (auto start = std::chrono::steady_clock::now(); StillWaiting(start);) {
-            if (waitpid(child, &status, WNOHANG) == child) return status;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                // What the child wrote last may still wait in the terminal.
+                while (ReadSome()) {
+                }
+                return status;
+            }
             ReadSome();
             usleep(10000);
         }
