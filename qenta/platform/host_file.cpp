@@ -68,7 +68,16 @@ int HostOpenFlags(int flags) {
     return host;
 }
 
-void HostNoteOpened(int fd) { ForgetArchive(fd); }
+int HostAcceptOpened(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return ERROR_ACCESS_DENIED;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ForgetArchive(fd);
+    return NO_ERROR;
+}
 
 namespace {
 
@@ -123,15 +132,9 @@ int HostOpen(const char* os2Path, int flags, int mode, int* fd) {
     }
     if (opened < 0) return OsErrorForPath(errno, path.host.c_str());
     if (!path.lastFound) NotePathAdded(path.host);
-    struct stat info;
-    if (fstat(opened, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(opened);
-        return ERROR_ACCESS_DENIED;
-    }
-    fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-    ForgetArchive(opened);
-    *fd = opened;
-    return NO_ERROR;
+    rc = HostAcceptOpened(opened);
+    if (rc == NO_ERROR) *fd = opened;
+    return rc;
 }
 
 int HostOpenScratch(int* fd) {

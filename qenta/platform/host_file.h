@@ -31,9 +31,10 @@ constexpr int SEEK_FROM_END = 2;
 
 // The host open(2) flags of OPEN_* flags, for the layer's own opens.
 int HostOpenFlags(int flags);
-// A descriptor the layer opened itself: no archive bit is counted as set
-// through it yet.
-void HostNoteOpened(int fd);
+// A descriptor the layer opened itself for a file: a directory is refused
+// (closed, ERROR_ACCESS_DENIED), a FIFO's open without waiting is made
+// blocking again, and no archive bit is counted as set through it yet.
+int HostAcceptOpened(int fd);
 
 // Opens the file for reading; 0 and the descriptor, or the OS/2 code.
 int HostOpenRead(const char* os2Path, int* fd);

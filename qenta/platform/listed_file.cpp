@@ -242,15 +242,9 @@ int ListedOpen(const ListedFile& file, int flags, int* fd) {
     if (Injected(CALL_OPEN) != 0) return NameFailure(errno);
     int opened = openat(dirFd, file.name, host);
     if (opened < 0) return NameFailure(errno);
-    struct stat info;
-    if (fstat(opened, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(opened);
-        return ERROR_ACCESS_DENIED;
-    }
-    fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-    HostNoteOpened(opened);
-    *fd = opened;
-    return NO_ERROR;
+    rc = HostAcceptOpened(opened);
+    if (rc == NO_ERROR) *fd = opened;
+    return rc;
 }
 
 int ListedSetAttributes(const ListedFile& file, uint32_t attributes) {
